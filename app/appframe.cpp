@@ -1,0 +1,84 @@
+#include "appframe.h"
+
+#include "markrecapturewindow.h"
+#include "quadratwindow.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+AppFrame::AppFrame(RandomSource &random, std::function<bool()> earlierCopyRuns, QObject *parent)
+    : QObject(parent), services_{random, std::move(earlierCopyRuns), [this] { switchWindow(); }}
+{
+}
+
+AppFrame::~AppFrame()
+{
+    QWidget *window = current_;
+    current_ = nullptr;
+    delete window;
+}
+
+bool AppFrame::start() { return open(true); }
+
+bool AppFrame::open(bool quadrat)
+{
+    QWidget *window = nullptr;
+    bool loaded = false;
+    if (quadrat) {
+        auto *w = new 样方法模拟调查(services_);
+        window = w;
+        loaded = w->load();
+    } else {
+        auto *w = new 标志重捕法(services_);
+        window = w;
+        loaded = w->load();
+    }
+    if (!loaded) {
+        delete window;
+        return false;
+    }
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    connect(window, &QObject::destroyed, this, [this, window] {
+        if (current_ == window) {
+            current_ = nullptr;
+            emit ended();
+        }
+    });
+    current_ = window;
+    quadratOpen_ = quadrat;
+
+    // Centred on the screen, frame included as far as it is known before the first show.
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect place(QPoint(), window->size());
+        place.moveCenter(screen->availableGeometry().center());
+        window->move(place.topLeft());
+    }
+    window->show();
+    return true;
+}
+
+void AppFrame::switchWindow()
+{
+    QWidget *old = current_;
+    if (old == nullptr)
+        return;
+    const bool quadratWasOpen = quadratOpen_;
+    current_ = nullptr; // its closing is part of the switch, not the end of the program
+    old->close();
+    if (!open(!quadratWasOpen))
+        emit ended();
+}
+
+void AppFrame::raiseCurrentWindow(const QByteArray &activationToken)
+{
+    QWidget *window = current_;
+    if (window == nullptr)
+        return;
+    if (!activationToken.isEmpty())
+        qputenv("XDG_ACTIVATION_TOKEN", activationToken);
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "frame.h"
+
+#include <QObject>
+
+class QWidget;
+class RandomSource;
+
+// The spine of the program: it opens the quadrat window at the start, replaces one window by the
+// other on request, brings the open window to the front when a later copy asks for it, and tells
+// when the program is over, that is when the open window has been closed other than by a switch.
+class AppFrame : public QObject {
+    Q_OBJECT
+public:
+    AppFrame(RandomSource &random, std::function<bool()> earlierCopyRuns, QObject *parent = nullptr);
+    ~AppFrame() override;
+
+    // Opens the quadrat window. False when an earlier copy runs: nothing is shown then.
+    bool start();
+
+    // The one open window, or null once the program is over.
+    QWidget *currentWindow() const { return current_; }
+    bool quadratWindowOpen() const { return current_ != nullptr && quadratOpen_; }
+
+    // Closes the open window and opens the other one afresh from its design.
+    void switchWindow();
+    // Restores the open window from minimised, raises and activates it.
+    void raiseCurrentWindow(const QByteArray &activationToken);
+
+signals:
+    void ended();
+
+private:
+    bool open(bool quadrat);
+
+    FrameServices services_;
+    QWidget *current_ = nullptr;
+    bool quadratOpen_ = true;
+};

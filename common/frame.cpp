@@ -1,0 +1,48 @@
+#include "frame.h"
+
+#include "messages.h"
+#include "twips.h"
+
+#include <QPalette>
+#include <QWidget>
+
+void setUpWindowFrame(QWidget *window, int clientWidthTwips, int clientHeightTwips)
+{
+    window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint);
+    window->setFixedSize(twips(clientWidthTwips), twips(clientHeightTwips));
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+    window->setWindowIcon(applicationIcon());
+    window->setFont(songFont(9));
+}
+
+bool runInstanceGuard(QWidget *window, const FrameServices &frame)
+{
+    window->setWindowTitle(QStringLiteral(" "));
+    if (frame.earlierCopyRuns && frame.earlierCopyRuns())
+        return false;
+    window->setWindowTitle(kWindowTitle);
+    return true;
+}
+
+QIcon applicationIcon()
+{
+    return QIcon(QStringLiteral(":/binoculars.xpm"));
+}
+
+void installFontSubstitutions()
+{
+    QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("AR PL UMing CN"));
+}
+
+QFont songFont(qreal pointSize, bool bold)
+{
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    return font;
+}
