@@ -1,1 +1,42 @@
-int main() { return 0; }
+#include "bench.h"
+
+#include "frame.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+double medianMs(int runs, const std::function<void()> &body)
+{
+    std::vector<double> times;
+    times.reserve(size_t(runs));
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        body();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// Prints one table of every benchmark of the program. Run it as
+//   QT_QPA_PLATFORM=offscreen build/bench/kelvaro-bench
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    installFontSubstitutions();
+    QList<BenchRow> rows;
+    rows << frameBenches() << quadratBenches() << markRecaptureBenches();
+    qsizetype width = 0;
+    for (const BenchRow &row : rows)
+        width = std::max(width, row.name.size());
+    std::printf("%-*s  %10s  %s\n", int(width) + 2, "what", "median ms", "against");
+    for (const BenchRow &row : rows)
+        std::printf("%s%*s  %10.3f  %s\n", row.name.toUtf8().constData(), int(width - row.name.size()) + 2, "",
+                    row.medianMs, row.comparison.toUtf8().constData());
+    return 0;
+}

@@ -1,0 +1,3 @@
+#include "bench.h"
+
+QList<BenchRow> markRecaptureBenches() { return {}; }
