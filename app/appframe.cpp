@@ -8,21 +8,19 @@
 #include <QWidget>
 
 AppFrame::AppFrame(RandomSource &random, std::function<bool()> earlierCopyRuns, QObject *parent)
-    : QObject(parent), services_{random, std::move(earlierCopyRuns), [this] { switchWindow(); }}
-{
-}
+    : QObject(parent), services_{random, std::move(earlierCopyRuns), [this] { switchWindow(); }} {}
 
-AppFrame::~AppFrame()
-{
+AppFrame::~AppFrame() {
     QWidget *window = current_;
     current_ = nullptr;
     delete window;
 }
 
-bool AppFrame::start() { return open(true); }
+bool AppFrame::start() {
+    return open(true);
+}
 
-bool AppFrame::open(bool quadrat)
-{
+bool AppFrame::open(bool quadrat) {
     QWidget *window = nullptr;
     bool loaded = false;
     if (quadrat) {
@@ -58,8 +56,7 @@ bool AppFrame::open(bool quadrat)
     return true;
 }
 
-void AppFrame::switchWindow()
-{
+void AppFrame::switchWindow() {
     QWidget *old = current_;
     if (old == nullptr)
         return;
@@ -70,8 +67,7 @@ void AppFrame::switchWindow()
         emit ended();
 }
 
-void AppFrame::raiseCurrentWindow(const QByteArray &activationToken)
-{
+void AppFrame::raiseCurrentWindow(const QByteArray &activationToken) {
     QWidget *window = current_;
     if (window == nullptr)
         return;

@@ -16,8 +16,7 @@ constexpr int kWriteTimeoutMs = 500;
 constexpr int kReadTimeoutMs = 1000;
 
 // A token as launchers hand them out: printable ASCII without blanks.
-bool isPlainToken(QByteArrayView token)
-{
+bool isPlainToken(QByteArrayView token) {
     for (char c : token)
         if (c <= ' ' || c > '~')
             return false;
@@ -25,8 +24,7 @@ bool isPlainToken(QByteArrayView token)
 }
 
 // A directory that is ours alone: owned by this user and closed to everyone else.
-bool isPrivateDirectory(const QString &path)
-{
+bool isPrivateDirectory(const QString &path) {
     struct stat info;
     if (lstat(QFile::encodeName(path).constData(), &info) != 0)
         return false;
@@ -36,14 +34,11 @@ bool isPrivateDirectory(const QString &path)
 } // namespace
 
 InstanceGuard::InstanceGuard(QString directory, QObject *parent)
-    : QObject(parent), directory_(std::move(directory))
-{
-}
+    : QObject(parent), directory_(std::move(directory)) {}
 
 InstanceGuard::~InstanceGuard() = default;
 
-QString InstanceGuard::defaultDirectory()
-{
+QString InstanceGuard::defaultDirectory() {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
         return runtime;
@@ -52,12 +47,15 @@ QString InstanceGuard::defaultDirectory()
     return isPrivateDirectory(own) ? own : QString();
 }
 
-QString InstanceGuard::lockPath() const { return directory_ + QStringLiteral("/kelvaro-sim.lock"); }
+QString InstanceGuard::lockPath() const {
+    return directory_ + QStringLiteral("/kelvaro-sim.lock");
+}
 
-QString InstanceGuard::socketPath() const { return directory_ + QStringLiteral("/kelvaro-sim.socket"); }
+QString InstanceGuard::socketPath() const {
+    return directory_ + QStringLiteral("/kelvaro-sim.socket");
+}
 
-bool InstanceGuard::earlierCopyRuns()
-{
+bool InstanceGuard::earlierCopyRuns() {
     if (holdsLock() || directory_.isEmpty())
         return false;
     auto lock = std::make_unique<QLockFile>(lockPath());
@@ -74,8 +72,7 @@ bool InstanceGuard::earlierCopyRuns()
     return true;
 }
 
-void InstanceGuard::listen()
-{
+void InstanceGuard::listen() {
     // A socket file left by a copy that crashed would block listen().
     QLocalServer::removeServer(socketPath());
     server_ = new QLocalServer(this);
@@ -89,8 +86,7 @@ void InstanceGuard::listen()
     });
 }
 
-void InstanceGuard::serve(QLocalSocket *socket)
-{
+void InstanceGuard::serve(QLocalSocket *socket) {
     // A request must come whole within the time limit; whatever else comes is dropped.
     auto *timer = new QTimer(socket);
     timer->setSingleShot(true);
@@ -128,8 +124,7 @@ void InstanceGuard::serve(QLocalSocket *socket)
         consume();
 }
 
-void InstanceGuard::sendRaiseRequest() const
-{
+void InstanceGuard::sendRaiseRequest() const {
     QLocalSocket socket;
     socket.connectToServer(socketPath(), QIODevice::WriteOnly);
     if (!socket.waitForConnected(kConnectTimeoutMs))

@@ -11,16 +11,14 @@
 namespace {
 
 // Without a display Qt would stop with a long platform error; one clear line says more.
-bool displayAvailable()
-{
+bool displayAvailable() {
     return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 } // namespace
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char *argv[]) {
     if (!displayAvailable()) {
         std::fputs("种群密度调查模拟: no display to show its window on (DISPLAY is not set); "
                    "start it from a desktop session.\n",

@@ -9,8 +9,7 @@
 #include <cstdio>
 #include <vector>
 
-double medianMs(int runs, const std::function<void()> &body)
-{
+double medianMs(int runs, const std::function<void()> &body) {
     std::vector<double> times;
     times.reserve(size_t(runs));
     for (int i = 0; i < runs; ++i) {
@@ -25,8 +24,7 @@ double medianMs(int runs, const std::function<void()> &body)
 
 // Prints one table of every benchmark of the program. Run it as
 //   QT_QPA_PLATFORM=offscreen build/bench/kelvaro-bench
-int main(int argc, char *argv[])
-{
+int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     installFontSubstitutions();
     QList<BenchRow> rows;
@@ -36,7 +34,7 @@ int main(int argc, char *argv[])
         width = std::max(width, row.name.size());
     std::printf("%-*s  %10s  %s\n", int(width) + 2, "what", "median ms", "against");
     for (const BenchRow &row : rows)
-        std::printf("%s%*s  %10.3f  %s\n", row.name.toUtf8().constData(), int(width - row.name.size()) + 2, "",
-                    row.medianMs, row.comparison.toUtf8().constData());
+        std::printf("%s%*s  %10.3f  %s\n", row.name.toUtf8().constData(), int(width - row.name.size()) + 2,
+                    "", row.medianMs, row.comparison.toUtf8().constData());
     return 0;
 }

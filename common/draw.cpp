@@ -5,8 +5,7 @@
 
 #include <vector>
 
-QList<int> drawWithoutRepetition(RandomSource &random, int lastIndex, int count)
-{
+QList<int> drawWithoutRepetition(RandomSource &random, int lastIndex, int count) {
     QList<int> kept;
     if (lastIndex < 0)
         return kept;

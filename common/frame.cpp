@@ -6,8 +6,7 @@
 #include <QPalette>
 #include <QWidget>
 
-void setUpWindowFrame(QWidget *window, int clientWidthTwips, int clientHeightTwips)
-{
+void setUpWindowFrame(QWidget *window, int clientWidthTwips, int clientHeightTwips) {
     window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint);
@@ -20,8 +19,7 @@ void setUpWindowFrame(QWidget *window, int clientWidthTwips, int clientHeightTwi
     window->setFont(songFont(9));
 }
 
-bool runInstanceGuard(QWidget *window, const FrameServices &frame)
-{
+bool runInstanceGuard(QWidget *window, const FrameServices &frame) {
     window->setWindowTitle(QStringLiteral(" "));
     if (frame.earlierCopyRuns && frame.earlierCopyRuns())
         return false;
@@ -29,18 +27,15 @@ bool runInstanceGuard(QWidget *window, const FrameServices &frame)
     return true;
 }
 
-QIcon applicationIcon()
-{
+QIcon applicationIcon() {
     return QIcon(QStringLiteral(":/binoculars.xpm"));
 }
 
-void installFontSubstitutions()
-{
+void installFontSubstitutions() {
     QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("AR PL UMing CN"));
 }
 
-QFont songFont(qreal pointSize, bool bold)
-{
+QFont songFont(qreal pointSize, bool bold) {
     QFont font(QStringLiteral("宋体"));
     font.setPointSizeF(pointSize);
     font.setBold(bold);

@@ -39,4 +39,6 @@ void installFontSubstitutions();
 QFont songFont(qreal pointSize, bool bold = false);
 
 // A colour of the designs, written 0x00BBGGRR.
-constexpr QColor fromBgr(unsigned bgr) { return QColor(int(bgr & 0xff), int((bgr >> 8) & 0xff), int((bgr >> 16) & 0xff)); }
+constexpr QColor fromBgr(unsigned bgr) {
+    return QColor(int(bgr & 0xff), int((bgr >> 8) & 0xff), int((bgr >> 16) & 0xff));
+}

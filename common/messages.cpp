@@ -4,8 +4,7 @@
 
 namespace {
 
-void showBox(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text)
-{
+void showBox(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text) {
     QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
@@ -13,12 +12,10 @@ void showBox(QWidget *parent, QMessageBox::Icon icon, const QString &title, cons
 
 } // namespace
 
-void showWarning(QWidget *parent, const QString &text)
-{
+void showWarning(QWidget *parent, const QString &text) {
     showBox(parent, QMessageBox::Information, kWarningTitle, text);
 }
 
-void showReport(QWidget *parent, const QString &text)
-{
+void showReport(QWidget *parent, const QString &text) {
     showBox(parent, QMessageBox::NoIcon, kApplicationTitle, text);
 }

@@ -6,13 +6,16 @@
 
 namespace {
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
 
 } // namespace
 
-double numberParse(QStringView text)
-{
+double numberParse(QStringView text) {
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n && isBlank(text[i]))
@@ -65,14 +68,19 @@ double numberParse(QStringView text)
     return value;
 }
 
-int nearest(double value) { return int(std::nearbyint(value)); }
+int nearest(double value) {
+    return int(std::nearbyint(value));
+}
 
-long long integerPart(double value) { return (long long)std::floor(value); }
+long long integerPart(double value) {
+    return (long long)std::floor(value);
+}
 
-QString intText(long long value) { return QString::number(value); }
+QString intText(long long value) {
+    return QString::number(value);
+}
 
-QString twoDecimals(long long numerator, long long denominator)
-{
+QString twoDecimals(long long numerator, long long denominator) {
     Q_ASSERT(denominator != 0);
     __int128 num = numerator;
     __int128 den = denominator;

@@ -6,8 +6,7 @@
 namespace {
 
 // The finaliser of splitmix64: a bijective scramble of 64 bits.
-quint64 mix64(quint64 z)
-{
+quint64 mix64(quint64 z) {
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
     return z ^ (z >> 31);
@@ -19,8 +18,7 @@ constexpr quint64 kGolden = 0x9e3779b97f4a7c15ULL;
 
 RandomSource::RandomSource(quint64 seed, Clock clock) : state_(mix64(seed)), clock_(std::move(clock)) {}
 
-RandomSource RandomSource::scripted(std::vector<float> values, quint64 seed)
-{
+RandomSource RandomSource::scripted(std::vector<float> values, quint64 seed) {
     RandomSource source(seed, [] { return quint64(0); });
     for (float v : values)
         Q_ASSERT(v >= 0.0f && v < 1.0f);
@@ -28,14 +26,12 @@ RandomSource RandomSource::scripted(std::vector<float> values, quint64 seed)
     return source;
 }
 
-quint64 RandomSource::systemClock()
-{
+quint64 RandomSource::systemClock() {
     using namespace std::chrono;
     return quint64(duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count());
 }
 
-float RandomSource::next()
-{
+float RandomSource::next() {
     ++draws_;
     if (scriptPos_ < script_.size())
         return script_[scriptPos_++];
@@ -44,8 +40,7 @@ float RandomSource::next()
     return float(bits) * (1.0f / 16777216.0f);
 }
 
-void RandomSource::reseed()
-{
+void RandomSource::reseed() {
     ++reseeds_;
     const quint64 tick = clock_ ? clock_() : 0;
     // The old state goes into the new one, so equal ticks never bring a sequence back.

@@ -28,8 +28,7 @@ private slots:
     void twipsToPixels();
 };
 
-void TestCommon::numberParse_data()
-{
+void TestCommon::numberParse_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("value");
     QTest::newRow("empty") << "" << 0.0;
@@ -52,15 +51,13 @@ void TestCommon::numberParse_data()
     QTest::newRow("point alone") << "." << 0.0;
 }
 
-void TestCommon::numberParse()
-{
+void TestCommon::numberParse() {
     QFETCH(QString, text);
     QFETCH(double, value);
     QCOMPARE(::numberParse(text), value);
 }
 
-void TestCommon::nearestTiesToEven_data()
-{
+void TestCommon::nearestTiesToEven_data() {
     QTest::addColumn<double>("value");
     QTest::addColumn<int>("expected");
     QTest::newRow("0.5") << 0.5 << 0;
@@ -74,22 +71,19 @@ void TestCommon::nearestTiesToEven_data()
     QTest::newRow("-2.5") << -2.5 << -2;
 }
 
-void TestCommon::nearestTiesToEven()
-{
+void TestCommon::nearestTiesToEven() {
     QFETCH(double, value);
     QFETCH(int, expected);
     QCOMPARE(nearest(value), expected);
 }
 
-void TestCommon::integerPartRoundsDown()
-{
+void TestCommon::integerPartRoundsDown() {
     QCOMPARE(integerPart(268.8), 268LL);
     QCOMPARE(integerPart(239.99999), 239LL);
     QCOMPARE(integerPart(-0.5), -1LL);
 }
 
-void TestCommon::twoDecimals_data()
-{
+void TestCommon::twoDecimals_data() {
     QTest::addColumn<qint64>("numerator");
     QTest::addColumn<qint64>("denominator");
     QTest::addColumn<QString>("text");
@@ -106,16 +100,14 @@ void TestCommon::twoDecimals_data()
     QTest::newRow("wide") << qint64(40000000000) << qint64(3) << "13333333333.33";
 }
 
-void TestCommon::twoDecimals()
-{
+void TestCommon::twoDecimals() {
     QFETCH(qint64, numerator);
     QFETCH(qint64, denominator);
     QFETCH(QString, text);
     QCOMPARE(::twoDecimals(numerator, denominator), text);
 }
 
-void TestCommon::scriptedSourceHandsOutItsValuesFirst()
-{
+void TestCommon::scriptedSourceHandsOutItsValuesFirst() {
     RandomSource source = RandomSource::scripted({0.25f, 0.0f, 0.999f});
     QCOMPARE(source.next(), 0.25f);
     source.reseed(); // a reseed does not skip script values
@@ -128,8 +120,7 @@ void TestCommon::scriptedSourceHandsOutItsValuesFirst()
     QCOMPARE(source.reseeds(), 1);
 }
 
-void TestCommon::valuesStayBelowOne()
-{
+void TestCommon::valuesStayBelowOne() {
     RandomSource source(12345);
     float highest = 0.0f;
     for (int i = 0; i < 200000; ++i) {
@@ -142,8 +133,7 @@ void TestCommon::valuesStayBelowOne()
     QVERIFY(highest > 0.9999f);
 }
 
-void TestCommon::reseedNeverRestartsTheSequence()
-{
+void TestCommon::reseedNeverRestartsTheSequence() {
     // A clock that never moves: two reseeds within one tick.
     RandomSource source(7, [] { return quint64(1000); });
     source.reseed();
@@ -158,8 +148,7 @@ void TestCommon::reseedNeverRestartsTheSequence()
     QVERIFY(b != c);
 }
 
-void TestCommon::seededRunsRepeat()
-{
+void TestCommon::seededRunsRepeat() {
     auto run = [] {
         RandomSource source(99, [] { return quint64(5); });
         QList<float> values;
@@ -172,8 +161,7 @@ void TestCommon::seededRunsRepeat()
     QCOMPARE(run(), run());
 }
 
-void TestCommon::drawIsAPermutationKeepingTheFirstInDrawOrder()
-{
+void TestCommon::drawIsAPermutationKeepingTheFirstInDrawOrder() {
     // nearest(4 * r): 0.5 -> 2, 0.5 again -> 2 taken, redrawn 0.0 -> 0, 0.99 -> 4, 0.3 -> 1, 0.8 -> 3.
     RandomSource source = RandomSource::scripted({0.5f, 0.5f, 0.0f, 0.99f, 0.3f, 0.8f});
     QCOMPARE(drawWithoutRepetition(source, 4, 3), QList<int>({2, 0, 4}));
@@ -187,15 +175,13 @@ void TestCommon::drawIsAPermutationKeepingTheFirstInDrawOrder()
         QCOMPARE(sorted[i], i);
 }
 
-void TestCommon::drawWithNothingToKeep()
-{
+void TestCommon::drawWithNothingToKeep() {
     RandomSource source = RandomSource::scripted({0.7f});
     QVERIFY(drawWithoutRepetition(source, 0, 0).isEmpty());
     QCOMPARE(source.draws(), 1); // one pass, one value
 }
 
-void TestCommon::drawEndIndicesComeUpHalfAsOften()
-{
+void TestCommon::drawEndIndicesComeUpHalfAsOften() {
     // With a sample of 5 out of 0..59, an inner index is kept about twice as often as an end one.
     RandomSource source(2024);
     QList<int> kept(60, 0);
@@ -212,8 +198,7 @@ void TestCommon::drawEndIndicesComeUpHalfAsOften()
     QVERIFY2(ratio > 0.42 && ratio < 0.58, qPrintable(QString::number(ratio)));
 }
 
-void TestCommon::twipsToPixels_data()
-{
+void TestCommon::twipsToPixels_data() {
     QTest::addColumn<int>("twipsValue");
     QTest::addColumn<int>("pixels");
     QTest::newRow("15885") << 15885 << 1059;
@@ -224,8 +209,7 @@ void TestCommon::twipsToPixels_data()
     QTest::newRow("8") << 8 << 1;
 }
 
-void TestCommon::twipsToPixels()
-{
+void TestCommon::twipsToPixels() {
     QFETCH(int, twipsValue);
     QFETCH(int, pixels);
     QCOMPARE(twips(twipsValue), pixels);

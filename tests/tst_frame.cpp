@@ -12,8 +12,7 @@
 namespace {
 
 // Top-level windows that are open: shown and not yet destroyed. Message boxes do not count.
-QList<QWidget *> openWindows()
-{
+QList<QWidget *> openWindows() {
     QList<QWidget *> open;
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w->isVisible() && !w->inherits("QMessageBox"))
@@ -21,10 +20,11 @@ QList<QWidget *> openWindows()
     return open;
 }
 
-void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+void settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
-QPushButton *button(QWidget *window, const char *name)
-{
+QPushButton *button(QWidget *window, const char *name) {
     auto *b = window->findChild<QPushButton *>(QString::fromLatin1(name));
     if (b == nullptr)
         qFatal("no button %s", name);
@@ -48,8 +48,7 @@ private slots:
     void earlierCopyEndsTheStartSilently();
 };
 
-void TestFrame::startsInTheQuadratWindow()
-{
+void TestFrame::startsInTheQuadratWindow() {
     RandomSource random(1);
     AppFrame frame(random, [] { return false; });
     QVERIFY(frame.start());
@@ -65,16 +64,14 @@ void TestFrame::startsInTheQuadratWindow()
     QCOMPARE(random.reseeds(), 0);
 }
 
-void TestFrame::windowsShareTheFrame_data()
-{
+void TestFrame::windowsShareTheFrame_data() {
     QTest::addColumn<bool>("quadrat");
     QTest::addColumn<QSize>("clientSize");
     QTest::newRow("quadrat window") << true << QSize(1059, 700);
     QTest::newRow("mark-recapture window") << false << QSize(1094, 750);
 }
 
-void TestFrame::windowsShareTheFrame()
-{
+void TestFrame::windowsShareTheFrame() {
     QFETCH(bool, quadrat);
     QFETCH(QSize, clientSize);
     RandomSource random(1);
@@ -100,8 +97,7 @@ void TestFrame::windowsShareTheFrame()
     QVERIFY(!window->isModal());
 }
 
-void TestFrame::switchReplacesTheWindow()
-{
+void TestFrame::switchReplacesTheWindow() {
     RandomSource random(1);
     AppFrame frame(random, [] { return false; });
     QSignalSpy ended(&frame, &AppFrame::ended);
@@ -124,8 +120,7 @@ void TestFrame::switchReplacesTheWindow()
     QCOMPARE(ended.count(), 0);
 }
 
-void TestFrame::manySwitchesLeaveOneWindow()
-{
+void TestFrame::manySwitchesLeaveOneWindow() {
     RandomSource random(1);
     AppFrame frame(random, [] { return false; });
     QSignalSpy ended(&frame, &AppFrame::ended);
@@ -140,8 +135,7 @@ void TestFrame::manySwitchesLeaveOneWindow()
     QCOMPARE(QApplication::topLevelWidgets().size(), 1); // none of the closed windows lingers
 }
 
-void TestFrame::randomSourceGoesOnAcrossSwitches()
-{
+void TestFrame::randomSourceGoesOnAcrossSwitches() {
     RandomSource random(77, [] { return quint64(3); });
     RandomSource reference(77, [] { return quint64(3); });
     AppFrame frame(random, [] { return false; });
@@ -156,8 +150,7 @@ void TestFrame::randomSourceGoesOnAcrossSwitches()
     QCOMPARE(random.next(), reference.next());
 }
 
-void TestFrame::quitting_data()
-{
+void TestFrame::quitting_data() {
     QTest::addColumn<bool>("quadrat");
     QTest::addColumn<bool>("closeBox");
     QTest::newRow("退出程序") << true << false;
@@ -166,8 +159,7 @@ void TestFrame::quitting_data()
     QTest::newRow("mark-recapture close box") << false << true;
 }
 
-void TestFrame::quitting()
-{
+void TestFrame::quitting() {
     QFETCH(bool, quadrat);
     QFETCH(bool, closeBox);
     RandomSource random(1);
@@ -190,8 +182,7 @@ void TestFrame::quitting()
     QVERIFY(openWindows().isEmpty());
 }
 
-void TestFrame::earlierCopyEndsTheStartSilently()
-{
+void TestFrame::earlierCopyEndsTheStartSilently() {
     RandomSource random(1);
     int asked = 0;
     AppFrame frame(random, [&asked] {
