@@ -1,0 +1,129 @@
+#include "plotwidget.h"
+
+#include "twips.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kTwipsPerPixel = 15.0;
+
+Qt::BrushStyle brushStyle(int fillStyle) {
+    static constexpr Qt::BrushStyle styles[] = {
+        Qt::SolidPattern, Qt::NoBrush,      Qt::HorPattern,   Qt::VerPattern,
+        Qt::BDiagPattern, Qt::FDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern,
+    };
+    return fillStyle >= 0 && fillStyle < int(std::size(styles)) ? styles[fillStyle] : Qt::NoBrush;
+}
+
+} // namespace
+
+QuadratShape::QuadratShape(PlotWidget *plot, const QString &name, const QRect &placeTwips)
+    : QObject(plot), plot_(plot), place_(placeTwips),
+      pixelRect_(twipsRect(placeTwips.x(), placeTwips.y(), placeTwips.width(), placeTwips.height())) {
+    setObjectName(name);
+    plot->addShape(this);
+}
+
+void QuadratShape::setVisible(bool visible) {
+    if (visible_ == visible)
+        return;
+    visible_ = visible;
+    plot_->updateShape(this);
+}
+
+void QuadratShape::setStyle(const QuadratStyle &style) {
+    if (style_ == style)
+        return;
+    style_ = style;
+    if (visible_)
+        plot_->updateShape(this);
+}
+
+PlotWidget::PlotWidget(QWidget *parent) : QFrame(parent) {
+    // A two-pixel sunken border around the drawing area.
+    setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    // The paint covers every pixel itself, and what was drawn stays where it is.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_StaticContents);
+}
+
+double PlotWidget::scaleWidth() const {
+    return drawingArea().width() * kTwipsPerPixel;
+}
+
+double PlotWidget::scaleHeight() const {
+    return drawingArea().height() * kTwipsPerPixel;
+}
+
+void PlotWidget::setPicture(const QImage &picture) {
+    picture_ = picture;
+    update(drawingArea());
+}
+
+void PlotWidget::clear() {
+    if (dots_.size() != drawingArea().size())
+        dots_ = QImage(drawingArea().size(), QImage::Format_ARGB32_Premultiplied);
+    dots_.fill(Qt::transparent);
+    update(drawingArea());
+}
+
+void PlotWidget::plotPoint(float x, float y, int width, QColor colour) {
+    if (width <= 0)
+        return;
+    if (dots_.size() != drawingArea().size())
+        clear();
+    // The dot's square, w pixels a side around the point; a pixel belongs to the dot when its centre
+    // lies within the circle that the square bounds.
+    const double radius = width / 2.0;
+    const int left = int(std::floor(x / kTwipsPerPixel - radius + 0.5));
+    const int top = int(std::floor(y / kTwipsPerPixel - radius + 0.5));
+    const QRgb pixel = colour.rgba();
+    const int imageWidth = dots_.width();
+    const int imageHeight = dots_.height();
+    uchar *bits = dots_.bits();
+    const qsizetype stride = dots_.bytesPerLine();
+    for (int row = 0; row < width; ++row) {
+        const int py = top + row;
+        if (py < 0 || py >= imageHeight)
+            continue;
+        const double dy = row + 0.5 - radius;
+        const double half = std::sqrt(std::max(0.0, radius * radius - dy * dy));
+        const int from = std::max(left + int(std::ceil(radius - half - 0.5)), 0);
+        const int to = std::min(left + int(std::floor(radius + half - 0.5)), imageWidth - 1);
+        auto *line = reinterpret_cast<QRgb *>(bits + py * stride);
+        for (int px = from; px <= to; ++px)
+            line[px] = pixel;
+    }
+    // A field spreads its dots over the whole plot: one rectangle repaints faster than hundreds.
+    update(drawingArea());
+}
+
+void PlotWidget::updateShape(const QuadratShape *shape) {
+    update(shape->pixelRect().translated(drawingArea().topLeft()) & drawingArea());
+}
+
+void PlotWidget::paintEvent(QPaintEvent *event) {
+    QFrame::paintEvent(event);
+    const QRect area = drawingArea();
+    QPainter painter(this);
+    painter.setClipRect(area & event->rect());
+    if (!QRect(area.topLeft(), picture_.size()).contains(area))
+        painter.fillRect(area, Qt::white);
+    if (!picture_.isNull())
+        painter.drawImage(area.topLeft(), picture_);
+    if (!dots_.isNull())
+        painter.drawImage(area.topLeft(), dots_);
+    painter.setPen(Qt::NoPen);
+    painter.setBrushOrigin(area.topLeft());
+    for (const QuadratShape *shape : shapes_) {
+        if (!shape->isVisible())
+            continue;
+        const QBrush brush(shape->style().fillColour, brushStyle(shape->style().fillStyle));
+        if (brush.style() != Qt::NoBrush)
+            painter.fillRect(shape->pixelRect().translated(area.topLeft()), brush);
+    }
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QColor>
+#include <QFrame>
+#include <QImage>
+#include <QList>
+#include <QRect>
+
+class PlotWidget;
+
+// How a quadrat shape is filled. Only the fill is painted: a quadrat never has an outline, its back
+// is transparent and its lines are drawn in the fill colour itself (draw mode 13, copy pen).
+struct QuadratStyle {
+    int drawMode = 13;
+    int fillStyle = 1; // 0 solid, 1 none, 2 horizontal, 3 vertical, 4 upward and 5 downward diagonal,
+                       // 6 cross, 7 diagonal cross
+    int backStyle = 0; // 0 transparent
+    QColor fillColour = Qt::black;
+
+    bool operator==(const QuadratStyle &) const = default;
+};
+
+// The look of every quadrat: mid-grey downward diagonal hatching, the plot showing between the lines.
+inline const QuadratStyle kOverlayStyle{13, 5, 0, QColor(0x80, 0x80, 0x80)};
+
+// One quadrat laid over the plot: a rectangle in twips on the plot's drawing area, shown or hidden.
+// Not a widget: the plot paints the visible ones above its picture and its dots.
+class QuadratShape : public QObject {
+    Q_OBJECT
+public:
+    // Registers with the plot, which becomes its parent; starts hidden.
+    QuadratShape(PlotWidget *plot, const QString &name, const QRect &placeTwips);
+
+    QRect place() const { return place_; }         // twips on the drawing area
+    QRect pixelRect() const { return pixelRect_; } // pixels on the drawing area, not cut at its edges
+
+    bool isVisible() const { return visible_; }
+    void setVisible(bool visible);
+
+    const QuadratStyle &style() const { return style_; }
+    void setStyle(const QuadratStyle &style);
+
+private:
+    PlotWidget *plot_;
+    QRect place_;
+    QRect pixelRect_;
+    bool visible_ = false;
+    QuadratStyle style_;
+};
+
+// The plot: a sunken picture box whose drawing area stands for the field of 15 m by 9 m. It paints,
+// from the bottom up, its picture (unscaled from the top-left corner, cut at the edges; white where
+// there is none), the kept layer of plant dots, and the visible quadrats.
+class PlotWidget : public QFrame {
+    Q_OBJECT
+public:
+    explicit PlotWidget(QWidget *parent = nullptr);
+
+    // The drawing area inside the border, in the widget's pixels.
+    QRect drawingArea() const { return contentsRect(); }
+    // Its width and height in twips, the units of every place on the plot.
+    double scaleWidth() const;
+    double scaleHeight() const;
+
+    // The background picture; a null image for none.
+    const QImage &picture() const { return picture_; }
+    void setPicture(const QImage &picture);
+
+    // Removes every dot; the picture and the quadrats stay.
+    void clear();
+    // A round dot `width` pixels across centred on (x, y) in twips, painted over the earlier ones.
+    void plotPoint(float x, float y, int width, QColor colour);
+    // The kept dots, one pixel per pixel of the drawing area, transparent where there is none; a null
+    // image before the first dot or clear.
+    const QImage &dots() const { return dots_; }
+
+    // The quadrats over the plot, in the order they were made.
+    const QList<QuadratShape *> &shapes() const { return shapes_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    friend class QuadratShape;
+    void addShape(QuadratShape *shape) { shapes_ << shape; }
+    // Repaints the part of the drawing area that a quadrat covers.
+    void updateShape(const QuadratShape *shape);
+
+    QImage picture_;
+    QImage dots_;
+    QList<QuadratShape *> shapes_;
+};
