@@ -1,21 +1,337 @@
 #include "markrecapturewindow.h"
 
+#include "butterflypictures.h"
+#include "catches.h"
+#include "catchsizebox.h"
+#include "cellgrid.h"
+#include "draw.h"
+#include "fieldlayout.h"
 #include "frame.h"
+#include "messages.h"
+#include "numbers.h"
+#include "randomsource.h"
 #include "twips.h"
 
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 
-标志重捕法::标志重捕法(FrameServices &frame, QWidget *parent) : QWidget(parent), frame_(frame)
-{
+#include <vector>
+
+namespace {
+
+const QString kSizeTip = QStringLiteral("提示：一般大小20只以上为好，最多捕72只。");
+const QString kZeroSizeWarning = QStringLiteral("  注意：捕蝶数不能 0 只！");
+const QString kMaxSizeWarning = QStringLiteral("  注意：捕蝶数最大值为72只！");
+// A size that begins with 0 is reset to this, in both boxes.
+const QString kResetSize = QStringLiteral("28");
+
+void whiteBackground(QWidget *widget) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+template <typename W> W *place(W *widget, const char *name, const QRect &rect) {
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(rect);
+    return widget;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QRect &rect) {
+    return place(new QPushButton(caption, parent), name, rect);
+}
+
+// A number box: 宋体 14.25 pt bold, centred, in its own text colour.
+template <typename Box> Box *numberBox(Box *box, const char *name, const QRect &rect, unsigned bgrColour) {
+    place(box, name, rect);
+    box->setFont(songFont(14.25, true));
+    box->setAlignment(Qt::AlignCenter);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Text, fromBgr(bgrColour));
+    box->setPalette(palette);
+    return box;
+}
+
+QLabel *pictureHolder(QWidget *parent, const char *name, const QRect &rect, const QImage *picture) {
+    auto *holder = place(new QLabel(parent), name, rect);
+    holder->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    holder->setBackgroundRole(QPalette::Base);
+    holder->setAutoFillBackground(true);
+    if (picture != nullptr)
+        holder->setPixmap(QPixmap::fromImage(*picture));
+    return holder;
+}
+
+QList<QRect> inPixels(const QList<QRect> &twipsRects) {
+    QList<QRect> pixels;
+    pixels.reserve(twipsRects.size());
+    for (const QRect &r : twipsRects)
+        pixels << twipsRect(r.left(), r.top(), r.width(), r.height());
+    return pixels;
+}
+
+// The cell index that an item of an index list names.
+int cellIndex(const QListWidgetItem *item) {
+    return nearest(numberParse(item->text()));
+}
+
+void setLooks(CellGrid *grid, const QListWidget *cells, CellLook look) {
+    for (int i = 0; i < cells->count(); ++i)
+        grid->setLook(cellIndex(cells->item(i)), look);
+}
+
+} // namespace
+
+标志重捕法::标志重捕法(FrameServices &frame, QWidget *parent) : QWidget(parent), frame_(frame) {
     setUpWindowFrame(this, 16410, 11250);
-    Command7 = new QPushButton(QStringLiteral("样方法模拟"), this);
-    Command7->setObjectName(QStringLiteral("Command7"));
-    Command7->setGeometry(twipsRect(13440, 10440, 1335, 495));
-    Command6 = new QPushButton(QStringLiteral("退出"), this);
-    Command6->setObjectName(QStringLiteral("Command6"));
-    Command6->setGeometry(twipsRect(14880, 10440, 1215, 495));
+
+    Frame1 = place(new QGroupBox(QStringLiteral("某山地一种蝴蝶的分布"), this), "Frame1",
+                   twipsRect(240, 120, 15855, 8245));
+    whiteBackground(Frame1);
+    hd0 =
+        place(new CellGrid(inPixels(fieldCellRectsTwips()), Frame1), "hd0", QRect(QPoint(), Frame1->size()));
+    Frame2 = place(new QGroupBox(QStringLiteral("捕获的蝴蝶数及标记情况"), this), "Frame2",
+                   twipsRect(240, 8520, 15855, 1815));
+    whiteBackground(Frame2);
+    bd = place(new CellGrid(inPixels(catchSlotRectsTwips()), Frame2), "bd", QRect(QPoint(), Frame2->size()));
+
+    Command1 = button(this, "Command1", QStringLiteral("初始化"), twipsRect(240, 10440, 1095, 495));
+    Command2 = button(this, "Command2", QStringLiteral("第一次捕蝶"), twipsRect(1440, 10440, 1095, 495));
+    bd01 = numberBox(new CatchSizeBox(QStringLiteral("28"), this), "bd01", twipsRect(2640, 10440, 975, 465),
+                     0x000000C0);
+    bd01->setToolTip(kSizeTip);
+    Command4 = button(this, "Command4", QStringLiteral("标记蝴蝶"), twipsRect(3720, 10440, 1095, 495));
+    Command5 = button(this, "Command5", QStringLiteral("放回蝴蝶"), twipsRect(4920, 10440, 1095, 495));
+    Command3 = button(this, "Command3", QStringLiteral("第二次捕蝶"), twipsRect(6120, 10440, 1095, 495));
+    Text1 = numberBox(new CatchSizeBox(QStringLiteral("48"), this), "Text1", twipsRect(7320, 10440, 855, 465),
+                      0x000000C0);
+    Text1->setToolTip(kSizeTip);
+    Check1 = place(new QCheckBox(QStringLiteral("实际蝴蝶总数："), this), "Check1",
+                   twipsRect(8280, 10455, 2055, 375));
+    whiteBackground(Check1);
+    // Made after Check1, so that it stands over the right end of the check box.
+    Text3 = numberBox(new QLineEdit(this), "Text3", twipsRect(9840, 10440, 1095, 465), 0x00008000);
+    Text3->setReadOnly(true);
+    Label1 =
+        place(new QLabel(QStringLiteral("重捕标记数"), this), "Label1", twipsRect(11160, 10560, 1455, 375));
+    Text4 = numberBox(new QLineEdit(QStringLiteral("0"), this), "Text4", twipsRect(12240, 10440, 1095, 465),
+                      0x000000FF);
+    Text4->setReadOnly(true);
+    Command7 = button(this, "Command7", QStringLiteral("样方法模拟"), twipsRect(13440, 10440, 1335, 495));
+    Command6 = button(this, "Command6", QStringLiteral("退出"), twipsRect(14880, 10440, 1215, 495));
+
+    // Beyond the right edge of the client area: never seen, but reachable by the Tab key.
+    List4 = place(new QListWidget(this), "List4", twipsRect(17160, 240, 735, 8160));
+    hdA = pictureHolder(this, "hdA", twipsRect(18240, 960, 615, 495), nullptr);
+    hd1 = pictureHolder(this, "hd1", twipsRect(18120, 2040, 615, 495), &butterflyPicture());
+    hd2 = pictureHolder(this, "hd2", twipsRect(18120, 2880, 615, 495), &markedButterflyPicture());
+    List1 = place(new QListWidget(this), "List1", twipsRect(18480, 4560, 1215, 3480));
+    List3 = place(new QListWidget(this), "List3", twipsRect(20040, 360, 975, 9960));
+    List2 = place(new QListWidget(this), "List2", twipsRect(21240, 360, 1215, 3480));
+
+    const QList<QWidget *> tabOrder{Command1, Command2, bd01,  List2, Command4, Command5, List3, Command3,
+                                    Text1,    Check1,   Text3, Text4, Command7, Command6, List1, List4};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Check1, &QCheckBox::toggled, this, [this] { Check1_Click(); });
+    connect(bd01, &QLineEdit::textChanged, this, [this] { sizeBox_Change(bd01); });
+    connect(Text1, &QLineEdit::textChanged, this, [this] { sizeBox_Change(Text1); });
+    connect(List2, &QListWidget::itemSelectionChanged, this, [this] { showChosenItem(List2); });
+    connect(List3, &QListWidget::itemSelectionChanged, this, [this] { showChosenItem(List3); });
     connect(Command7, &QPushButton::clicked, this, [this] { frame_.switchWindow(); });
     connect(Command6, &QPushButton::clicked, this, [this] { close(); });
 }
 
-bool 标志重捕法::load() { return runInstanceGuard(this, frame_); }
+bool 标志重捕法::load() {
+    if (!runInstanceGuard(this, frame_))
+        return false;
+    Text3->setText(startText());
+    hd0->setAllLooks(CellLook::Butterfly);
+    bd->setAllLooks(CellLook::Butterfly);
+    Text4->setToolTip(kRunStartSummary);
+    return true;
+}
+
+QString 标志重捕法::startText() const {
+    return intText(hd0->count()) + QStringLiteral(" 只");
+}
+
+// "初始化": a new population on the field, and everything of the last run discarded.
+void 标志重捕法::Command1_Click() {
+    List1->clear();
+    List2->clear();
+    List3->clear();
+    List4->clear();
+    Text4->setText(QString());
+    Text4->setToolTip(kRunStartSummary);
+
+    RandomSource &random = frame_.random;
+    random.reseed();
+    const int cells = hd0->count();
+    const int size = populationSize(random.next(), cells);
+    hd0->setAllLooks(CellLook::Blank);
+    QStringList population;
+    for (int cell : drawWithoutRepetition(random, cells - 1, size))
+        population << intText(cell);
+    List1->addItems(population);
+    setLooks(hd0, List1, CellLook::Butterfly);
+
+    bd->setAllLooks(CellLook::Blank);
+    Command2->setEnabled(true);
+    Command4->setEnabled(true);
+    Command5->setEnabled(true);
+    Text1->setReadOnly(false);
+    bd01->setReadOnly(false);
+    Check1_Click();
+}
+
+bool 标志重捕法::refusesEmptyCatch(const QLineEdit *sizeBox) {
+    const long long size = catchSize(sizeBox->text());
+    if (size < 1) {
+        showWarning(this, kZeroSizeWarning);
+        return true;
+    }
+    if (size > kMaxCatchSize) { // the change rule never lets a box get here
+        showWarning(this, kMaxSizeWarning);
+        return true;
+    }
+    return false;
+}
+
+void 标志重捕法::CatchDraw(const QLineEdit *sizeBox, QListWidget *target) {
+    const int size = int(catchSize(sizeBox->text()));
+    QStringList caught;
+    for (int position : catchDraw(frame_.random, List1->count(), size))
+        caught << List1->item(position)->text();
+    target->addItems(caught);
+}
+
+// "第一次捕蝶": the first catch leaves the field for the catch box.
+void 标志重捕法::Command2_Click() {
+    if (List1->count() == 0) {
+        showWarning(this, QStringLiteral("  系统未初始化，请先初始化，再捕蝴蝶！"));
+        return;
+    }
+    if (refusesEmptyCatch(bd01))
+        return;
+    List2->clear();
+    CatchDraw(bd01, List2);
+    for (int slot = 0; slot < List2->count(); ++slot)
+        bd->setLook(slot, CellLook::Butterfly);
+    setLooks(hd0, List2, CellLook::Blank);
+    Command2->setEnabled(false);
+    bd01->setReadOnly(true);
+}
+
+// "标记蝴蝶": the caught butterflies get their mark.
+void 标志重捕法::Command4_Click() {
+    if (List2->count() == 0) {
+        showWarning(this, QStringLiteral("  未捕蝴蝶，无蝴蝶可标记，请先捕蝶！"));
+        return;
+    }
+    for (int slot = 0; slot < List2->count(); ++slot)
+        bd->setLook(slot, CellLook::MarkedButterfly);
+    Command4->setEnabled(false);
+}
+
+// "放回蝴蝶": the first catch goes back to its cells, marked.
+void 标志重捕法::Command5_Click() {
+    if (List2->count() == 0) {
+        showWarning(this, QStringLiteral("  未捕蝴蝶，无标记的蝴蝶可放生，请先捕蝶！"));
+        return;
+    }
+    setLooks(hd0, List2, CellLook::MarkedButterfly);
+    bd->setAllLooks(CellLook::Blank);
+    Command4->setEnabled(false);
+    Command5->setEnabled(false);
+}
+
+// "第二次捕蝶": a second catch from the whole population, its marked butterflies counted, and the
+// mean and the estimate over every second catch of the run.
+void 标志重捕法::Command3_Click() {
+    // An empty box leaves Text1 open, so that the user can type a size.
+    if (refusesEmptyCatch(Text1))
+        return;
+    Text1->setReadOnly(true);
+    if (List2->count() == 0) {
+        showWarning(this, QStringLiteral("  第一次都未捕就想第二次？请先进行第一次捕蝶！"));
+        return;
+    }
+    List3->clear();
+    CatchDraw(Text1, List3);
+
+    // The field: the population, the first catch marked, this catch taken out.
+    setLooks(hd0, List1, CellLook::Butterfly);
+    setLooks(hd0, List2, CellLook::MarkedButterfly);
+    setLooks(hd0, List3, CellLook::Blank);
+
+    bd->setAllLooks(CellLook::Blank);
+    std::vector<long long> firstCatch;
+    firstCatch.reserve(size_t(List2->count()));
+    for (int i = 0; i < List2->count(); ++i)
+        firstCatch.push_back(integerPart(numberParse(List2->item(i)->text())));
+    int recaptured = 0;
+    for (int slot = 0; slot < List3->count(); ++slot) {
+        const long long cell = integerPart(numberParse(List3->item(slot)->text()));
+        const bool marked = std::find(firstCatch.begin(), firstCatch.end(), cell) != firstCatch.end();
+        bd->setLook(slot, marked ? CellLook::MarkedButterfly : CellLook::Butterfly);
+        if (marked)
+            ++recaptured;
+    }
+
+    List4->addItem(intText(recaptured));
+    qint64 rowSum = 0;
+    const qint64 rows = List4->count();
+    for (int row = 0; row < rows; ++row)
+        rowSum += integerPart(numberParse(List4->item(row)->text()));
+    Text4->setText(meanRecaptureText(rowSum, rows));
+
+    // While no second catch has found a marked butterfly there is no estimate, and the tool tip
+    // keeps the text of the run's start.
+    const auto estimate = populationEstimate(catchSize(bd01->text()), catchSize(Text1->text()), rowSum, rows);
+    if (estimate)
+        Text4->setToolTip(recaptureSummary(rows, Text4->text(), *estimate));
+}
+
+// "实际蝴蝶总数：": the true number of butterflies, or a question mark.
+void 标志重捕法::Check1_Click() {
+    if (!Check1->isChecked())
+        Text3->setText(QStringLiteral(" ？只"));
+    else if (List1->count() == 0)
+        Text3->setText(startText());
+    else
+        Text3->setText(intText(List1->count()) + QStringLiteral("只"));
+}
+
+// The change rule of both size boxes: a size beginning with 0 is reset to 28, one over 72 is cut
+// to 72, each with its warning. Setting the text runs the rule again before the warning shows;
+// that run finds a good size and does nothing.
+void 标志重捕法::sizeBox_Change(QLineEdit *box) {
+    if (box->text().startsWith(u'0')) {
+        box->setText(kResetSize);
+        showWarning(this, kZeroSizeWarning);
+    }
+    if (numberParse(box->text()) > kMaxCatchSize) {
+        box->setText(QString::number(kMaxCatchSize));
+        showWarning(this, kMaxSizeWarning);
+    }
+}
+
+// The click of List2 and List3: an item chosen by the arrow keys is shown in a report box.
+void 标志重捕法::showChosenItem(QListWidget *list) {
+    const QList<QListWidgetItem *> chosen = list->selectedItems();
+    if (chosen.isEmpty())
+        return;
+    showReport(this, chosen.first()->text());
+}

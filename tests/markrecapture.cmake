@@ -1,0 +1,1 @@
+kelvaro_add_test(tst_markrecapture_catches SOURCES tst_markrecapture_catches.cpp LIBS markrecapture)
