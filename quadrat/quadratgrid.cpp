@@ -1,32 +1,36 @@
 #include "quadratgrid.h"
 
+#include <QList>
 #include <QPainter>
 
 #include <cmath>
 
 namespace {
 
-// Where the quadrats of one size stand, in twips: the first and the last column's left edge, the
-// first and the last row's top edge, and the columns and rows between them at even steps.
+// Where the quadrats of one size stand, in twips on whole pixels: the left edge of each column and
+// the top edge of each row, each quadrat a little inside its cell of the grid picture.
 struct QuadratLayout {
     int width;
     int height;
-    int firstLeft;
-    int lastLeft;
-    int firstTop;
-    int lastTop;
+    QList<int> lefts;
+    QList<int> tops;
     int oddRowShift; // the small quadrats of the odd rows, placed by hand, stand a pixel further right
 };
 
-constexpr QuadratLayout kSmallLayout{795, 795, 15, 11955, 60, 7005, 15};
-constexpr QuadratLayout kMediumLayout{1245, 1230, 30, 11535, 30, 6555, 0};
-constexpr QuadratLayout kLargeLayout{2475, 2460, 60, 10275, 75, 5265, 0};
-
-// first + (last - first) × step / steps, to the nearest twip.
-int evenStep(int first, int last, int step, int steps) {
-    if (steps == 0)
-        return first;
-    return first + (2 * (last - first) * step + steps) / (2 * steps);
+const QuadratLayout &layoutOf(QuadratSize size) {
+    static const QuadratLayout small{
+        795,
+        795,
+        {15, 870, 1725, 2580, 3420, 4275, 5130, 5985, 6840, 7695, 8550, 9390, 10245, 11100, 11955},
+        {60, 930, 1800, 2670, 3525, 4395, 5265, 6135, 7005},
+        15};
+    static const QuadratLayout medium{1245,
+                                      1230,
+                                      {30, 1305, 2580, 3870, 5145, 6420, 7695, 8985, 10260, 11535},
+                                      {30, 1335, 2640, 3945, 5250, 6555},
+                                      0};
+    static const QuadratLayout large{2475, 2460, {60, 2610, 5160, 7725, 10275}, {75, 2670, 5265}, 0};
+    return size == QuadratSize::Small ? small : size == QuadratSize::Medium ? medium : large;
 }
 
 // White, with one-pixel black lines at first + pitch × j (to the nearest pixel) across the picture.
@@ -69,15 +73,11 @@ QRect quadratPlace(QuadratSize size, int index) {
     const QuadratGrid grid = quadratGrid(size);
     if (grid.columns == 0 || index < 0 || index > grid.lastIndex)
         return {};
-    const QuadratLayout &layout = size == QuadratSize::Small    ? kSmallLayout
-                                  : size == QuadratSize::Medium ? kMediumLayout
-                                                                : kLargeLayout;
+    const QuadratLayout &layout = layoutOf(size);
     const int row = index / grid.columns;
     const int column = index % grid.columns;
-    const int left = evenStep(layout.firstLeft, layout.lastLeft, column, grid.columns - 1) +
-                     (row % 2 == 1 ? layout.oddRowShift : 0);
-    const int top = evenStep(layout.firstTop, layout.lastTop, row, grid.rows - 1);
-    return QRect(left, top, layout.width, layout.height);
+    const int shift = row % 2 == 1 ? layout.oddRowShift : 0;
+    return QRect(layout.lefts[column] + shift, layout.tops[row], layout.width, layout.height);
 }
 
 const QImage &smallGridPicture() {
