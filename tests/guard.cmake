@@ -1,0 +1,15 @@
+# The single-instance guard with real processes of the program (offscreen), and the raise of the
+# running window in a real X server with a window manager. Under CTest every X check gets an X
+# server of its own (with-x-server.sh starts one when DISPLAY is unset), so that checks running in
+# parallel never share a display or fight over the focus.
+kelvaro_add_test(tst_guard SOURCES tst_guard.cpp LIBS frame)
+target_compile_definitions(tst_guard PRIVATE KELVARO_SIM_PROGRAM="$<TARGET_FILE:kelvaro-sim>")
+add_dependencies(tst_guard kelvaro-sim)
+
+set(KELVARO_X11_HARNESS ${CMAKE_CURRENT_SOURCE_DIR}/x11/with-x-server.sh)
+set(KELVARO_X11_ENVIRONMENT "DISPLAY=unset:;WAYLAND_DISPLAY=unset:;XDG_ACTIVATION_TOKEN=unset:")
+
+add_test(NAME guard_raise_x11
+         COMMAND ${KELVARO_X11_HARNESS} ${CMAKE_CURRENT_SOURCE_DIR}/x11/guard-raise.sh $<TARGET_FILE:kelvaro-sim>)
+set_tests_properties(guard_raise_x11 PROPERTIES TIMEOUT 300
+                     ENVIRONMENT_MODIFICATION "${KELVARO_X11_ENVIRONMENT}")
