@@ -80,6 +80,12 @@ int cellIndex(const QListWidgetItem *item) {
     return nearest(numberParse(item->text()));
 }
 
+// No item of the list is chosen, and none will be when the list takes the focus: the first arrow
+// key then chooses the first item.
+void chooseNothing(QListWidget *list) {
+    list->setCurrentIndex(QModelIndex());
+}
+
 void setLooks(CellGrid *grid, const QListWidget *cells, CellLook look) {
     for (int i = 0; i < cells->count(); ++i)
         grid->setLook(cellIndex(cells->item(i)), look);
@@ -133,6 +139,8 @@ void setLooks(CellGrid *grid, const QListWidget *cells, CellLook look) {
     List1 = place(new QListWidget(this), "List1", twipsRect(18480, 4560, 1215, 3480));
     List3 = place(new QListWidget(this), "List3", twipsRect(20040, 360, 975, 9960));
     List2 = place(new QListWidget(this), "List2", twipsRect(21240, 360, 1215, 3480));
+    chooseNothing(List2);
+    chooseNothing(List3);
 
     const QList<QWidget *> tabOrder{Command1, Command2, bd01,  List2, Command4, Command5, List3, Command3,
                                     Text1,    Check1,   Text3, Text4, Command7, Command6, List1, List4};
@@ -215,6 +223,7 @@ void 标志重捕法::CatchDraw(const QLineEdit *sizeBox, QListWidget *target) {
     for (int position : catchDraw(frame_.random, List1->count(), size))
         caught << List1->item(position)->text();
     target->addItems(caught);
+    chooseNothing(target);
 }
 
 // "第一次捕蝶": the first catch leaves the field for the catch box.

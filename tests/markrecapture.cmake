@@ -1,1 +1,3 @@
 kelvaro_add_test(tst_markrecapture_catches SOURCES tst_markrecapture_catches.cpp LIBS markrecapture)
+kelvaro_add_test(tst_markrecapture SOURCES tst_markrecapture.cpp LIBS markrecapture)
+kelvaro_add_test(tst_markrecapture_sizebox SOURCES tst_markrecapture_sizebox.cpp LIBS markrecapture)

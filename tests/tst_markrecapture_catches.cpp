@@ -47,8 +47,9 @@ void TestCatches::populationSizeSpansItsRange() {
 
 void TestCatches::catchRedrawsRepeatedPositions() {
     // Positions 3, 3, 3, 7, 3, 1 out of 10 for a catch of 3: the repeats are drawn again.
-    RandomSource random = RandomSource::scripted({positionValue(3, 10), positionValue(3, 10), positionValue(3, 10),
-                                                  positionValue(7, 10), positionValue(3, 10), positionValue(1, 10)});
+    RandomSource random =
+        RandomSource::scripted({positionValue(3, 10), positionValue(3, 10), positionValue(3, 10),
+                                positionValue(7, 10), positionValue(3, 10), positionValue(1, 10)});
     QCOMPARE(catchDraw(random, 10, 3), (QList<int>{2, 6, 0}));
     QCOMPARE(random.draws(), 6);
     QCOMPARE(random.reseeds(), 6);
@@ -83,8 +84,9 @@ void TestCatches::catchPositionsHaveEqualOdds() {
     for (int i = 0; i < catches; ++i)
         ++times[catchDraw(random, population, 1).first()];
     for (int position : {0, 1, 75, population - 2, population - 1})
-        QVERIFY2(times[position] > 400 * 0.8 && times[position] < 400 * 1.2,
-                 qPrintable(QStringLiteral("position %1 caught %2 times").arg(position).arg(times[position])));
+        QVERIFY2(
+            times[position] > 400 * 0.8 && times[position] < 400 * 1.2,
+            qPrintable(QStringLiteral("position %1 caught %2 times").arg(position).arg(times[position])));
 }
 
 void TestCatches::catchSizeReadsTheBox_data() {
