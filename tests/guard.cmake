@@ -13,3 +13,8 @@ add_test(NAME guard_raise_x11
          COMMAND ${KELVARO_X11_HARNESS} ${CMAKE_CURRENT_SOURCE_DIR}/x11/guard-raise.sh $<TARGET_FILE:kelvaro-sim>)
 set_tests_properties(guard_raise_x11 PROPERTIES TIMEOUT 300
                      ENVIRONMENT_MODIFICATION "${KELVARO_X11_ENVIRONMENT}")
+
+# Installation as a desktop program, into a temporary prefix.
+add_test(NAME install_desktop
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/install/check-install.sh ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR})
+set_tests_properties(install_desktop PROPERTIES TIMEOUT 120)
