@@ -36,7 +36,12 @@ bool isPrivateDirectory(const QString &path) {
 InstanceGuard::InstanceGuard(QString directory, QObject *parent)
     : QObject(parent), directory_(std::move(directory)) {}
 
-InstanceGuard::~InstanceGuard() = default;
+InstanceGuard::~InstanceGuard() {
+    // Stop listening before the lock goes. Closing the server removes the socket file by its name;
+    // once the lock is free, a copy starting next may already have put its own socket there.
+    delete server_;
+    server_ = nullptr;
+}
 
 QString InstanceGuard::defaultDirectory() {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
