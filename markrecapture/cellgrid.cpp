@@ -8,9 +8,29 @@
 #include <algorithm>
 #include <numeric>
 
-CellGrid::CellGrid(QList<QRect> cellRects, QWidget *parent)
-    : QWidget(parent), cells_(std::move(cellRects)), looks_(size_t(cells_.size()), CellLook::Blank),
-      paintOrder_(size_t(cells_.size())), butterfly_(QPixmap::fromImage(butterflyPicture())),
+namespace {
+
+QRect boundingRect(const QList<QRect> &rects) {
+    QRect bounds;
+    for (const QRect &r : rects)
+        bounds |= r;
+    return bounds;
+}
+
+QList<QRect> movedBy(const QList<QRect> &rects, QPoint offset) {
+    QList<QRect> moved;
+    moved.reserve(rects.size());
+    for (const QRect &r : rects)
+        moved << r.translated(offset);
+    return moved;
+}
+
+} // namespace
+
+CellGrid::CellGrid(const QList<QRect> &cellRects, QWidget *parent)
+    : QWidget(parent), cells_(movedBy(cellRects, -boundingRect(cellRects).topLeft())),
+      looks_(size_t(cells_.size()), CellLook::Blank), paintOrder_(size_t(cells_.size())),
+      butterfly_(QPixmap::fromImage(butterflyPicture())),
       marked_(QPixmap::fromImage(markedButterflyPicture())) {
     std::iota(paintOrder_.begin(), paintOrder_.end(), 0);
     std::stable_sort(paintOrder_.begin(), paintOrder_.end(), [this](int a, int b) {
@@ -18,6 +38,8 @@ CellGrid::CellGrid(QList<QRect> cellRects, QWidget *parent)
         const QRect &rb = cells_[b];
         return ra.top() != rb.top() ? ra.top() < rb.top() : ra.left() < rb.left();
     });
+    setGeometry(boundingRect(cellRects));
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_StaticContents);
 }
 
@@ -42,7 +64,7 @@ void CellGrid::setAllLooks(CellLook look) {
 QRect CellGrid::cellRect(int index) const {
     if (index < 0 || index >= count())
         return {};
-    return cells_[index];
+    return cells_[index].translated(pos());
 }
 
 int CellGrid::countLooks(CellLook look) const {
@@ -52,6 +74,7 @@ int CellGrid::countLooks(CellLook look) const {
 void CellGrid::paintEvent(QPaintEvent *event) {
     QPainter painter(this);
     const QRect dirty = event->rect();
+    painter.fillRect(dirty, palette().color(QPalette::Window));
     const QColor background = palette().color(QPalette::Base);
     for (int index : paintOrder_) {
         const QRect &cell = cells_[index];

@@ -99,12 +99,13 @@ void setLooks(CellGrid *grid, const QListWidget *cells, CellLook look) {
     Frame1 = place(new QGroupBox(QStringLiteral("某山地一种蝴蝶的分布"), this), "Frame1",
                    twipsRect(240, 120, 15855, 8245));
     whiteBackground(Frame1);
-    hd0 =
-        place(new CellGrid(inPixels(fieldCellRectsTwips()), Frame1), "hd0", QRect(QPoint(), Frame1->size()));
+    hd0 = new CellGrid(inPixels(fieldCellRectsTwips()), Frame1);
+    hd0->setObjectName(QStringLiteral("hd0"));
     Frame2 = place(new QGroupBox(QStringLiteral("捕获的蝴蝶数及标记情况"), this), "Frame2",
                    twipsRect(240, 8520, 15855, 1815));
     whiteBackground(Frame2);
-    bd = place(new CellGrid(inPixels(catchSlotRectsTwips()), Frame2), "bd", QRect(QPoint(), Frame2->size()));
+    bd = new CellGrid(inPixels(catchSlotRectsTwips()), Frame2);
+    bd->setObjectName(QStringLiteral("bd"));
 
     Command1 = button(this, "Command1", QStringLiteral("初始化"), twipsRect(240, 10440, 1095, 495));
     Command2 = button(this, "Command2", QStringLiteral("第一次捕蝶"), twipsRect(1440, 10440, 1095, 495));

@@ -269,7 +269,6 @@ void TestMarkRecapture::fieldCellsFormTheGrid() {
     Run run(RandomSource(1));
     CellGrid *field = run.window.hd0;
     QCOMPARE(field->parentWidget(), run.window.Frame1);
-    QCOMPARE(field->pos(), QPoint(0, 0)); // cell places are within the frame
     QCOMPARE(field->count(), kCells);
     QSet<QRect> expected;
     for (int row = 1; row <= 17; ++row)
@@ -291,7 +290,6 @@ void TestMarkRecapture::catchSlotsFollowTheTable() {
     Run run(RandomSource(1));
     CellGrid *box = run.window.bd;
     QCOMPARE(box->parentWidget(), run.window.Frame2);
-    QCOMPARE(box->pos(), QPoint(0, 0));
     QCOMPARE(box->count(), 72);
     for (int row = 1; row <= 3; ++row) {
         for (int column = 1; column <= 24; ++column) {
@@ -341,7 +339,9 @@ void TestMarkRecapture::cellsPaintTheirLooks() {
     field->setLook(30, CellLook::MarkedButterfly);
     field->setLook(31, CellLook::Blank);
     const QImage shot = field->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    auto picture = [&](int cell) { return shot.copy(QRect(field->cellRect(cell).topLeft(), QSize(41, 31))); };
+    auto picture = [&](int cell) {
+        return shot.copy(QRect(field->cellRect(cell).topLeft() - field->pos(), QSize(41, 31)));
+    };
     QCOMPARE(picture(29), butterflyPicture().convertToFormat(QImage::Format_RGB32));
     QCOMPARE(picture(30), markedButterflyPicture().convertToFormat(QImage::Format_RGB32));
     QImage blank(41, 31, QImage::Format_RGB32);
