@@ -29,13 +29,8 @@ bool editingKey(int key) {
     }
 }
 
-} // namespace
-
-CatchSizeBox::CatchSizeBox(const QString &text, QWidget *parent) : QLineEdit(text, parent) {
-    setMaxLength(2);
-}
-
-bool CatchSizeBox::cancels(const QKeyEvent &event) {
+// True when the key event would type a character that the box does not take.
+bool cancels(const QKeyEvent &event) {
     const int key = event.key();
     if (editingKey(key))
         return false;
@@ -53,6 +48,12 @@ bool CatchSizeBox::cancels(const QKeyEvent &event) {
         return true;
     const QString text = event.text();
     return !text.isEmpty() && !allDigits(text);
+}
+
+} // namespace
+
+CatchSizeBox::CatchSizeBox(const QString &text, QWidget *parent) : QLineEdit(text, parent) {
+    setMaxLength(2);
 }
 
 void CatchSizeBox::keyPressEvent(QKeyEvent *event) {

@@ -12,9 +12,6 @@ class CatchSizeBox : public QLineEdit {
 public:
     explicit CatchSizeBox(const QString &text, QWidget *parent = nullptr);
 
-    // True when the key event would type a character that the box does not take.
-    static bool cancels(const QKeyEvent &event);
-
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
