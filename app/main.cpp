@@ -31,6 +31,7 @@ int main(int argc, char *argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(applicationIcon());
     installFontSubstitutions();
+    installApplicationStyle();
 
     RandomSource random(RandomSource::systemClock());
     InstanceGuard guard;

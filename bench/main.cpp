@@ -27,6 +27,7 @@ double medianMs(int runs, const std::function<void()> &body) {
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     installFontSubstitutions();
+    installApplicationStyle();
     QList<BenchRow> rows;
     rows << frameBenches() << quadratBenches() << markRecaptureBenches();
     qsizetype width = 0;

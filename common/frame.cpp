@@ -3,7 +3,9 @@
 #include "messages.h"
 #include "twips.h"
 
+#include <QApplication>
 #include <QPalette>
+#include <QStyleFactory>
 #include <QWidget>
 
 void setUpWindowFrame(QWidget *window, int clientWidthTwips, int clientHeightTwips) {
@@ -33,6 +35,11 @@ QIcon applicationIcon() {
 
 void installFontSubstitutions() {
     QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("AR PL UMing CN"));
+}
+
+void installApplicationStyle() {
+    if (QStyle *style = QStyleFactory::create(QStringLiteral("Windows")))
+        QApplication::setStyle(style);
 }
 
 QFont songFont(qreal pointSize, bool bold) {

@@ -35,6 +35,11 @@ QIcon applicationIcon();
 // 宋体 is a Song/Ming face; on this platform it is served by AR PL UMing. Call once at start.
 void installFontSubstitutions();
 
+// The classic Windows look of the windows' design: plain bevelled buttons, sunken text boxes. Its
+// painting keeps no per-window cache, so opening windows again and again costs no memory. Call
+// once at start, after the application object exists.
+void installApplicationStyle();
+
 // 宋体 at the given size; the number boxes use it bold.
 QFont songFont(qreal pointSize, bool bold = false);
 

@@ -36,7 +36,10 @@ QPushButton *button(QWidget *window, const char *name) {
 class TestFrame : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { installFontSubstitutions(); }
+    void initTestCase() {
+        installFontSubstitutions();
+        installApplicationStyle();
+    }
     void startsInTheQuadratWindow();
     void windowsShareTheFrame_data();
     void windowsShareTheFrame();
