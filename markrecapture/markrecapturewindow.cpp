@@ -270,14 +270,17 @@ void 标志重捕法::Command5_Click() {
 // "第二次捕蝶": a second catch from the whole population, its marked butterflies counted, and the
 // mean and the estimate over every second catch of the run.
 void 标志重捕法::Command3_Click() {
-    // An empty box leaves Text1 open, so that the user can type a size.
-    if (refusesEmptyCatch(Text1))
-        return;
-    Text1->setReadOnly(true);
+    // The box is locked first, refused press or not; but a size that reads 0 leaves it open, so
+    // that the user can type one.
+    const long long size = catchSize(Text1->text());
+    if (size >= 1 && size <= kMaxCatchSize)
+        Text1->setReadOnly(true);
     if (List2->count() == 0) {
         showWarning(this, QStringLiteral("  第一次都未捕就想第二次？请先进行第一次捕蝶！"));
         return;
     }
+    if (refusesEmptyCatch(Text1))
+        return;
     List3->clear();
     CatchDraw(Text1, List3);
 

@@ -606,6 +606,9 @@ void TestMarkRecapture::refusals_data() {
     QTest::newRow("second catch of a fraction") << 2 << "28"
                                                 << ".5"
                                                 << "Command3" << kZeroSize << false;
+    QTest::newRow("second catch of an empty box before the first") << 1 << "28"
+                                                                   << ""
+                                                                   << "Command3" << kNoFirstCatch << false;
 }
 
 void TestMarkRecapture::refusals() {
