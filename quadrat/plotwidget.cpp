@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -61,6 +62,7 @@ double PlotWidget::scaleHeight() const {
 
 void PlotWidget::setPicture(const QImage &picture) {
     picture_ = picture;
+    groundStale_ = true;
     update(drawingArea());
 }
 
@@ -68,6 +70,7 @@ void PlotWidget::clear() {
     if (dots_.size() != drawingArea().size())
         dots_ = QImage(drawingArea().size(), QImage::Format_ARGB32_Premultiplied);
     dots_.fill(Qt::transparent);
+    groundStale_ = true;
     update(drawingArea());
 }
 
@@ -81,25 +84,35 @@ void PlotWidget::plotPoint(float x, float y, int width, QColor colour) {
     const double radius = width / 2.0;
     const int left = int(std::floor(x / kTwipsPerPixel - radius + 0.5));
     const int top = int(std::floor(y / kTwipsPerPixel - radius + 0.5));
-    const QRgb pixel = colour.rgba();
-    const int imageWidth = dots_.width();
-    const int imageHeight = dots_.height();
-    uchar *bits = dots_.bits();
-    const qsizetype stride = dots_.bytesPerLine();
+    const QRgb pixel = colour.rgba() | 0xff000000; // dots are opaque
     for (int row = 0; row < width; ++row) {
         const int py = top + row;
-        if (py < 0 || py >= imageHeight)
+        if (py < 0 || py >= dots_.height())
             continue;
         const double dy = row + 0.5 - radius;
         const double half = std::sqrt(std::max(0.0, radius * radius - dy * dy));
         const int from = std::max(left + int(std::ceil(radius - half - 0.5)), 0);
-        const int to = std::min(left + int(std::floor(radius + half - 0.5)), imageWidth - 1);
-        auto *line = reinterpret_cast<QRgb *>(bits + py * stride);
-        for (int px = from; px <= to; ++px)
-            line[px] = pixel;
+        const int to = std::min(left + int(std::floor(radius + half - 0.5)), dots_.width() - 1);
+        auto *line = reinterpret_cast<QRgb *>(dots_.scanLine(py));
+        std::fill(line + from, line + std::max(from, to + 1), pixel);
     }
+    groundStale_ = true;
     // A field spreads its dots over the whole plot: one rectangle repaints faster than hundreds.
     update(drawingArea());
+}
+
+void PlotWidget::composeGround() {
+    const QSize size = drawingArea().size();
+    if (ground_.size() != size)
+        ground_ = QImage(size, QImage::Format_RGB32);
+    QPainter painter(&ground_);
+    if (!QRect(QPoint(0, 0), picture_.size()).contains(ground_.rect()))
+        painter.fillRect(ground_.rect(), Qt::white);
+    if (!picture_.isNull())
+        painter.drawImage(0, 0, picture_);
+    if (!dots_.isNull())
+        painter.drawImage(0, 0, dots_);
+    groundStale_ = false;
 }
 
 void PlotWidget::updateShape(const QuadratShape *shape) {
@@ -111,12 +124,10 @@ void PlotWidget::paintEvent(QPaintEvent *event) {
     const QRect area = drawingArea();
     QPainter painter(this);
     painter.setClipRect(area & event->rect());
-    if (!QRect(area.topLeft(), picture_.size()).contains(area))
-        painter.fillRect(area, Qt::white);
-    if (!picture_.isNull())
-        painter.drawImage(area.topLeft(), picture_);
-    if (!dots_.isNull())
-        painter.drawImage(area.topLeft(), dots_);
+    // The picture and the dots are one image, so that a repaint costs the same with dots or without.
+    if (groundStale_)
+        composeGround();
+    painter.drawImage(area.topLeft(), ground_);
     painter.setPen(Qt::NoPen);
     painter.setBrushOrigin(area.topLeft());
     for (const QuadratShape *shape : shapes_) {

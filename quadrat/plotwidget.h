@@ -86,7 +86,12 @@ private:
     // Repaints the part of the drawing area that a quadrat covers.
     void updateShape(const QuadratShape *shape);
 
+    // The picture with the dots on it, cut to the drawing area, made anew when it is stale.
+    void composeGround();
+
     QImage picture_;
     QImage dots_;
+    QImage ground_;
+    bool groundStale_ = true;
     QList<QuadratShape *> shapes_;
 };
