@@ -31,6 +31,29 @@ bool isBlack(const QImage &picture, int x, int y) {
     return picture.pixel(x, y) == qRgb(0, 0, 0);
 }
 
+// The columns (vertical) or rows (horizontal) of a picture that are black from end to end.
+QList<int> blackLines(const QImage &picture, Qt::Orientation orientation) {
+    const bool vertical = orientation == Qt::Vertical;
+    const int count = vertical ? picture.width() : picture.height();
+    const int length = vertical ? picture.height() : picture.width();
+    QList<int> lines;
+    for (int i = 0; i < count; ++i) {
+        int black = 0;
+        for (int j = 0; j < length; ++j)
+            black += vertical ? isBlack(picture, i, j) : isBlack(picture, j, i);
+        if (black == length)
+            lines << i;
+    }
+    return lines;
+}
+
+// So many lines, line j within half a pixel of first + pitch × j.
+void checkPitch(const QList<int> &lines, int count, double first, double pitch) {
+    QCOMPARE(lines.size(), count);
+    for (int j = 0; j < count; ++j)
+        QVERIFY2(qAbs(lines[j] - (first + pitch * j)) <= 0.5, qPrintable(QString::number(lines[j])));
+}
+
 std::set<QRgb> speciesColours() {
     std::set<QRgb> colours;
     for (unsigned bgr : kSpeciesColours)
@@ -101,32 +124,14 @@ void TestQuadratPlot::gridPictures() {
                                                   : f.window.Picture5;
     QCOMPARE(picture.size(), size);
     // Lines are whole columns and rows of black; every other pixel is white.
-    QList<int> columns;
-    QList<int> rows;
-    for (int x = 0; x < size.width(); ++x) {
-        int black = 0;
-        for (int y = 0; y < size.height(); ++y)
-            black += isBlack(picture, x, y);
-        if (black == size.height())
-            columns << x;
-    }
-    for (int y = 0; y < size.height(); ++y) {
-        int black = 0;
-        for (int x = 0; x < size.width(); ++x)
-            black += isBlack(picture, x, y);
-        if (black == size.width())
-            rows << y;
-    }
+    const QList<int> columns = blackLines(picture, Qt::Vertical);
+    const QList<int> rows = blackLines(picture, Qt::Horizontal);
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x)
             if (!columns.contains(x) && !rows.contains(y))
                 QVERIFY(picture.pixel(x, y) == qRgb(255, 255, 255));
-    QCOMPARE(columns.size(), linesX);
-    QCOMPARE(rows.size(), linesY);
-    for (int j = 0; j < linesX; ++j)
-        QVERIFY2(qAbs(columns[j] - (firstX + pitchX * j)) <= 0.5, qPrintable(QString::number(columns[j])));
-    for (int j = 0; j < linesY; ++j)
-        QVERIFY2(qAbs(rows[j] - (firstY + pitchY * j)) <= 0.5, qPrintable(QString::number(rows[j])));
+    checkPitch(columns, linesX, firstX, pitchX);
+    checkPitch(rows, linesY, firstY, pitchY);
 }
 
 void TestQuadratPlot::quadratsLieInTheirCells_data() {
