@@ -1,6 +1,7 @@
 #include "appframe.h"
 #include "frame.h"
 #include "messages.h"
+#include "openwindows.h"
 #include "randomsource.h"
 
 #include <QApplication>
@@ -10,15 +11,6 @@
 #include <QWidget>
 
 namespace {
-
-// Top-level windows that are open: shown and not yet destroyed. Message boxes do not count.
-QList<QWidget *> openWindows() {
-    QList<QWidget *> open;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && !w->inherits("QMessageBox"))
-            open << w;
-    return open;
-}
 
 void settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -8,6 +8,7 @@
 #include "markrecapturewindow.h"
 #include "messageboxwatcher.h"
 #include "numbers.h"
+#include "openwindows.h"
 #include "plotwidget.h"
 #include "quadratwindow.h"
 #include "randomsource.h"
@@ -44,14 +45,6 @@ qint64 residentKiB() {
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     return -1;
-}
-
-QList<QWidget *> openWindows() {
-    QList<QWidget *> open;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && !w->inherits("QMessageBox"))
-            open << w;
-    return open;
 }
 
 QStringList itemTexts(const QListWidget *list) {
