@@ -292,18 +292,22 @@ def near(p, q, tolerance=8):
 
 
 def hatch_density(rows):
-    """Downward diagonal hatching of one-pixel lines, per pixel: grey pixels continued down-right whose
-    right and lower neighbours are not grey. Hatching gives about one in eight; grey dots, being
-    blobs, give about none."""
-    lines = 0
+    """Downward diagonal hatching of one-pixel lines: the share of grey pixels continued down-right
+    whose right and lower neighbours are not grey. Hatching gives about one in eight, grey dots (blobs)
+    about none. Where grey dots cover the area, hatching cannot show: the share is taken of the rest,
+    and None is given when little is left."""
+    lines = covered = 0
     for y in range(len(rows) - 1):
         row, below = rows[y], rows[y + 1]
         for x in range(len(row) - 1):
-            if is_grey(row[x]) and is_grey(below[x + 1]) and not is_grey(row[x + 1]) \
-                    and not is_grey(below[x]):
-                lines += 1
-    area = max(1, (len(rows) - 1) * (len(rows[0]) - 1))
-    return lines / area
+            if is_grey(row[x]):
+                right, down = is_grey(row[x + 1]), is_grey(below[x])
+                if right and down:
+                    covered += 1
+                elif is_grey(below[x + 1]) and not right and not down:
+                    lines += 1
+    area = (len(rows) - 1) * (len(rows[0]) - 1)
+    return lines / (area - covered) if area - covered >= 0.3 * area else None
 
 
 def quadrat_state(shot, size):
@@ -319,8 +323,8 @@ def quadrat_state(shot, size):
             h = min(round(height) - 2 * inset, Q_PLOT[1] + Q_PLOT[3] - y0)
             quarters = [shot.region(x0 + qx * (w // 2), y0 + qy * (h // 2), w // 2, h // 2)
                         for qx in (0, 1) for qy in (0, 1)]
-            densities = [hatch_density(q) for q in quarters]
-            if all(d > 0.06 for d in densities):
+            densities = [d for d in map(hatch_density, quarters) if d is not None]
+            if densities and all(d > 0.06 for d in densities):
                 state[(r, c)] = "hatched"
             elif all(d < 0.02 for d in densities):
                 state[(r, c)] = "clear"
@@ -384,7 +388,7 @@ def dot_colours(shot):
     return {k for k in range(10) if counts[k] >= 20}
 
 
-def legend_colours_ok(shot, window_origin=(0, 0)):
+def legend_mismatches(shot):
     wrong = []
     for k, (left, top, width, height) in enumerate(Q_LEGEND):
         p = shot.rgb(round(left + width / 2), round(top + height / 2))
@@ -554,6 +558,9 @@ class Road:
         box, title = self.message_box(owner)
         if title != WARNING_TITLE:
             raise Failure(f"{what}: the warning box is titled {title!r}, not {WARNING_TITLE!r}")
+        found = tool("xdotool", "search", "--onlyvisible", "--name", f"^{WARNING_TITLE}$").split()
+        if [int(w) for w in found] != [box]:
+            raise Failure(f"{what}: xdotool finds the windows {found} by the warning title, not {box}")
         if not self.has_information_icon(box):
             raise Failure(f"{what}: the warning box shows no information icon")
         self.dismiss(box, owner)
@@ -572,7 +579,7 @@ class Road:
             hatched = {k: v for k, v in quadrat_state(shot, "medium").items() if v != "clear"}
             if hatched:
                 return None, f"quadrats on the plot: {hatched}"
-            wrong = legend_colours_ok(shot)
+            wrong = legend_mismatches(shot)
             if wrong:
                 return None, "; ".join(wrong)
             return "start", None
@@ -657,6 +664,7 @@ class Road:
             return tuple(hatched), None
 
         wait_until('"五点取样法" then "抽取样方"', five_points)
+        self.save(q, "quadrat-window-five-point.png")
 
         self.say("double click on the density box: the report box")
         click(q, Q_BUTTON["种群密度"], double=True)
