@@ -825,18 +825,19 @@ class Road:
         bar_left, bar_top, bar_width = x - left, y - top, width + left + right
         shot = Shot("root")
         bar = shot.region(bar_left, bar_top, bar_width, top)
-        reference = [bar[r][bar_width // 2 + 40] for r in range(top)]  # over the empty title bar
+        # Between the centred title and the buttons at the right end the title bar is empty.
+        reference = [bar[r][bar_width * 3 // 4] for r in range(top)]
 
         def differs(column):
             return sum(not near(bar[r][column], reference[r], 12) for r in range(top)) >= 2
 
         column = bar_width - 1 - right - 1
-        while column > bar_width // 2 and not differs(column):
+        while column > bar_width * 3 // 4 and not differs(column):
             column -= 1
         end = column
-        while column > bar_width // 2 and differs(column):
+        while column > bar_width * 3 // 4 and differs(column):
             column -= 1
-        if end <= bar_width // 2:
+        if end <= bar_width * 3 // 4:
             raise Failure("no close box found in the title bar")
         pointer_to(bar_left + (column + end + 1) // 2, bar_top + top // 2)
         tool("xdotool", "click", "1")
