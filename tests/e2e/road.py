@@ -850,7 +850,8 @@ def main():
     if not os.environ.get("DISPLAY"):
         print("no DISPLAY: run under an X server with a window manager", file=sys.stderr)
         return 2
-    road = Road(sys.argv[1], os.environ.get("KELVARO_SCREENSHOT_DIR"))
+    shots_dir = os.environ.get("KELVARO_SCREENSHOT_DIR")
+    road = Road(sys.argv[1], os.path.abspath(shots_dir) if shots_dir else None)
     try:
         q = road.quadrat_road()
         m = road.mark_recapture_road(q)
