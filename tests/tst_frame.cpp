@@ -1,11 +1,19 @@
 #include "appframe.h"
+#include "catchsizebox.h"
+#include "cellgrid.h"
 #include "frame.h"
+#include "markrecapturewindow.h"
 #include "messages.h"
 #include "openwindows.h"
+#include "plotwidget.h"
+#include "quadratwindow.h"
 #include "randomsource.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -36,6 +44,7 @@ private slots:
     void windowsShareTheFrame_data();
     void windowsShareTheFrame();
     void switchReplacesTheWindow();
+    void windowsOpenAgainInTheirStartState();
     void manySwitchesLeaveOneWindow();
     void randomSourceGoesOnAcrossSwitches();
     void quitting_data();
@@ -113,6 +122,57 @@ void TestFrame::switchReplacesTheWindow() {
     QVERIFY(frame.quadratWindowOpen());
     QCOMPARE(openWindows(), QList<QWidget *>{frame.currentWindow()});
     QCOMPARE(ended.count(), 0);
+}
+
+void TestFrame::windowsOpenAgainInTheirStartState() {
+    RandomSource random(1);
+    AppFrame frame(random, [] { return false; });
+    QVERIFY(frame.start());
+
+    // A field, a sample of small quadrats, another plant size: all gone on the way back.
+    auto *quadrat = dynamic_cast<样方法模拟调查 *>(frame.currentWindow());
+    quadrat->yf1->click();
+    quadrat->Command9->click();
+    quadrat->Command1[2]->click();
+    QVERIFY(!quadrat->jg[0]->text().isEmpty());
+    QCOMPARE(quadrat->List1->count(), 8);
+    frame.switchWindow();
+    settle();
+
+    // A population with a first catch: gone on the way back as well.
+    auto *markRecapture = dynamic_cast<标志重捕法 *>(frame.currentWindow());
+    QCOMPARE(markRecapture->hd0->countLooks(CellLook::Butterfly), 408);
+    markRecapture->Command1->click();
+    markRecapture->Command2->click();
+    QVERIFY(markRecapture->hd0->countLooks(CellLook::Butterfly) < 408);
+    frame.switchWindow();
+    settle();
+
+    quadrat = dynamic_cast<样方法模拟调查 *>(frame.currentWindow());
+    QVERIFY(quadrat != nullptr);
+    QVERIFY(quadrat->Picture1->dots().isNull()); // no plant was ever drawn on this plot
+    for (const QLineEdit *result : quadrat->jg)
+        QVERIFY(result->text().isEmpty());
+    QVERIFY(quadrat->Text1->text().isEmpty());
+    QCOMPARE(quadrat->Text2->text(), QStringLiteral("7"));
+    QVERIFY(quadrat->yf2->isChecked());
+    QCOMPARE(quadrat->List1->count(), 0);
+    for (const QList<QuadratShape *> *family : {&quadrat->xf, &quadrat->zf, &quadrat->df})
+        for (const QuadratShape *shape : *family)
+            QVERIFY(!shape->isVisible());
+
+    frame.switchWindow();
+    settle();
+    markRecapture = dynamic_cast<标志重捕法 *>(frame.currentWindow());
+    QVERIFY(markRecapture != nullptr);
+    QCOMPARE(markRecapture->hd0->countLooks(CellLook::Butterfly), 408);
+    QCOMPARE(markRecapture->bd->countLooks(CellLook::Butterfly), 72);
+    QCOMPARE(markRecapture->List1->count(), 0);
+    QCOMPARE(markRecapture->List2->count(), 0);
+    QCOMPARE(markRecapture->Text3->text(), QStringLiteral("408 只"));
+    QCOMPARE(markRecapture->bd01->text(), QStringLiteral("28"));
+    QVERIFY(!markRecapture->bd01->isReadOnly());
+    QVERIFY(markRecapture->Command2->isEnabled());
 }
 
 void TestFrame::manySwitchesLeaveOneWindow() {
