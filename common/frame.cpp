@@ -13,12 +13,20 @@ void setUpWindowFrame(QWidget *window, int clientWidthTwips, int clientHeightTwi
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint);
     window->setFixedSize(twips(clientWidthTwips), twips(clientHeightTwips));
-    QPalette palette = window->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    window->setPalette(palette);
-    window->setAutoFillBackground(true);
+    setWhiteBackground(window);
     window->setWindowIcon(applicationIcon());
     window->setFont(songFont(9));
+}
+
+void setColour(QWidget *widget, QPalette::ColorRole role, QColor colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
+}
+
+void setWhiteBackground(QWidget *widget) {
+    setColour(widget, widget->backgroundRole(), Qt::white);
+    widget->setAutoFillBackground(true);
 }
 
 bool runInstanceGuard(QWidget *window, const FrameServices &frame) {

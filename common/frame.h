@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QIcon>
+#include <QPalette>
 
 #include <functional>
 
@@ -23,6 +24,11 @@ struct FrameServices {
 // The frame both windows share: white background, fixed client size (given in twips), minimise
 // and close boxes without a maximise box, the binoculars icon and the window's default font.
 void setUpWindowFrame(QWidget *window, int clientWidthTwips, int clientHeightTwips);
+
+// Gives a widget one colour of its own palette.
+void setColour(QWidget *widget, QPalette::ColorRole role, QColor colour);
+// A white ground: the widget fills its background with white (a button keeps its button face).
+void setWhiteBackground(QWidget *widget);
 
 // The opening of both windows' load handlers: the caption becomes one blank while the guard asks
 // for an earlier copy, then the window title. Returns false when an earlier copy runs: the

@@ -29,13 +29,6 @@ const QString kMaxSizeWarning = QStringLiteral("  注意：捕蝶数最大值为
 // A size that begins with 0 is reset to this, in both boxes.
 const QString kResetSize = QStringLiteral("28");
 
-void whiteBackground(QWidget *widget) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
 template <typename W> W *place(W *widget, const char *name, const QRect &rect) {
     widget->setObjectName(QString::fromLatin1(name));
     widget->setGeometry(rect);
@@ -51,9 +44,7 @@ template <typename Box> Box *numberBox(Box *box, const char *name, const QRect &
     place(box, name, rect);
     box->setFont(songFont(14.25, true));
     box->setAlignment(Qt::AlignCenter);
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Text, fromBgr(bgrColour));
-    box->setPalette(palette);
+    setColour(box, QPalette::Text, fromBgr(bgrColour));
     return box;
 }
 
@@ -98,12 +89,12 @@ void setLooks(CellGrid *grid, const QListWidget *cells, CellLook look) {
 
     Frame1 = place(new QGroupBox(QStringLiteral("某山地一种蝴蝶的分布"), this), "Frame1",
                    twipsRect(240, 120, 15855, 8245));
-    whiteBackground(Frame1);
+    setWhiteBackground(Frame1);
     hd0 = new CellGrid(inPixels(fieldCellRectsTwips()), Frame1);
     hd0->setObjectName(QStringLiteral("hd0"));
     Frame2 = place(new QGroupBox(QStringLiteral("捕获的蝴蝶数及标记情况"), this), "Frame2",
                    twipsRect(240, 8520, 15855, 1815));
-    whiteBackground(Frame2);
+    setWhiteBackground(Frame2);
     bd = new CellGrid(inPixels(catchSlotRectsTwips()), Frame2);
     bd->setObjectName(QStringLiteral("bd"));
 
@@ -120,7 +111,7 @@ void setLooks(CellGrid *grid, const QListWidget *cells, CellLook look) {
     Text1->setToolTip(kSizeTip);
     Check1 = place(new QCheckBox(QStringLiteral("实际蝴蝶总数："), this), "Check1",
                    twipsRect(8280, 10455, 2055, 375));
-    whiteBackground(Check1);
+    setWhiteBackground(Check1);
     // Made after Check1, so that it stands over the right end of the check box.
     Text3 = numberBox(new QLineEdit(this), "Text3", twipsRect(9840, 10440, 1095, 465), 0x00008000);
     Text3->setReadOnly(true);

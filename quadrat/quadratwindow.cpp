@@ -38,17 +38,6 @@ QString elementName(const char *array, int index) {
     return QString::fromLatin1(array) + u'_' + QString::number(index);
 }
 
-void setColour(QWidget *widget, QPalette::ColorRole role, QColor colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(role, colour);
-    widget->setPalette(palette);
-}
-
-void setWhiteBackground(QWidget *widget) {
-    setColour(widget, widget->backgroundRole(), Qt::white); // the buttons fill with their button colour
-    widget->setAutoFillBackground(true);
-}
-
 QGroupBox *frame(QWidget *parent, const QString &name, const QString &caption, const QRect &geometry) {
     return place(new CaptionFrame(caption, parent), name, geometry);
 }
