@@ -7,6 +7,7 @@
 #include "messages.h"
 #include "randomsource.h"
 #include "twips.h"
+#include "widgetcaption.h"
 
 #include <QCheckBox>
 #include <QFontInfo>
@@ -115,18 +116,6 @@ QString expectedField(const QList<int> &population, const QList<int> &marked, co
     return letters;
 }
 
-QString captionOf(const QWidget *w) {
-    if (auto *b = qobject_cast<const QAbstractButton *>(w))
-        return b->text();
-    if (auto *g = qobject_cast<const QGroupBox *>(w))
-        return g->title();
-    if (auto *l = qobject_cast<const QLabel *>(w))
-        return l->text();
-    if (auto *e = qobject_cast<const QLineEdit *>(w))
-        return e->text();
-    return QString();
-}
-
 } // namespace
 
 class TestMarkRecapture : public QObject {
@@ -201,7 +190,7 @@ void TestMarkRecapture::widgetsStandAtTheirPlaces() {
     QVERIFY(widget != nullptr);
     QCOMPARE(widget->parentWidget(), &run.window);
     QCOMPARE(widget->geometry(), twipsRect(place.left(), place.top(), place.width(), place.height()));
-    QCOMPARE(captionOf(widget), caption);
+    QCOMPARE(widgetCaption(widget), caption);
     QVERIFY(widget->isVisible());
     // The stores and the picture holders stand beyond the client area and are never seen.
     const bool inside = place.left() < 16410;

@@ -1,6 +1,7 @@
 // The quadrat window driven through its widgets: its start state, the sampling commands, the plant
 // field with its counts and densities, the plant-size stepper and the choice of quadrat size.
 #include "tst_quadratfixture.h"
+#include "widgetcaption.h"
 
 #include "legendcircle.h"
 #include "messageboxwatcher.h"
@@ -32,18 +33,6 @@ Q_DECLARE_METATYPE(ListAfter)
 Q_DECLARE_METATYPE(ShownAfter)
 
 namespace {
-
-QString caption(const QWidget *widget) {
-    if (auto *button = qobject_cast<const QAbstractButton *>(widget))
-        return button->text();
-    if (auto *label = qobject_cast<const QLabel *>(widget))
-        return label->text();
-    if (auto *box = qobject_cast<const QLineEdit *>(widget))
-        return box->text();
-    if (auto *frame = qobject_cast<const QGroupBox *>(widget))
-        return frame->title();
-    return QString();
-}
 
 QStringList sorted(QStringList list) {
     list.sort();
@@ -181,7 +170,7 @@ void TestQuadratWindow::startGeometryAndTexts() {
     QCOMPARE(widget->parentWidget()->objectName(), parent);
     QCOMPARE(widget->geometry(),
              twipsRect(twipsGeometry.x(), twipsGeometry.y(), twipsGeometry.width(), twipsGeometry.height()));
-    QCOMPARE(caption(widget), text);
+    QCOMPARE(widgetCaption(widget), text);
     QVERIFY(widget->isVisible());
     // Wholly inside the client area.
     QVERIFY(f.window.rect().contains(QRect(widget->mapTo(&f.window, QPoint(0, 0)), widget->size())));
@@ -303,7 +292,7 @@ void TestQuadratWindow::storesCannotBeSeen() {
         QVERIFY2(store.widget->x() >= twips(16410), qPrintable(store.widget->objectName()));
         QVERIFY(!w.rect().intersects(store.widget->geometry()));
         QCOMPARE(store.widget->focusPolicy(), Qt::NoFocus);
-        QCOMPARE(caption(store.widget), QString::fromUtf8(store.caption));
+        QCOMPARE(widgetCaption(store.widget), QString::fromUtf8(store.caption));
     }
 }
 
