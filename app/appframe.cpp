@@ -17,13 +17,13 @@ AppFrame::~AppFrame() {
 }
 
 bool AppFrame::start() {
-    return open(true);
+    return open(Window::Quadrat);
 }
 
-bool AppFrame::open(bool quadrat) {
+bool AppFrame::open(Window kind) {
     QWidget *window = nullptr;
     bool loaded = false;
-    if (quadrat) {
+    if (kind == Window::Quadrat) {
         auto *w = new 样方法模拟调查(services_);
         window = w;
         loaded = w->load();
@@ -44,7 +44,7 @@ bool AppFrame::open(bool quadrat) {
         }
     });
     current_ = window;
-    quadratOpen_ = quadrat;
+    currentKind_ = kind;
 
     // Centred on the screen, frame included as far as it is known before the first show.
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -60,10 +60,10 @@ void AppFrame::switchWindow() {
     QWidget *old = current_;
     if (old == nullptr)
         return;
-    const bool quadratWasOpen = quadratOpen_;
+    const Window other = currentKind_ == Window::Quadrat ? Window::MarkRecapture : Window::Quadrat;
     current_ = nullptr; // its closing is part of the switch, not the end of the program
     old->close();
-    if (!open(!quadratWasOpen))
+    if (!open(other))
         emit ended();
 }
 

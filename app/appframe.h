@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame.h"
+#include "windowsetup.h"
 
 #include <QObject>
 
@@ -21,7 +21,7 @@ public:
 
     // The one open window, or null once the program is over.
     QWidget *currentWindow() const { return current_; }
-    bool quadratWindowOpen() const { return current_ != nullptr && quadratOpen_; }
+    bool quadratWindowOpen() const { return current_ != nullptr && currentKind_ == Window::Quadrat; }
 
     // Closes the open window and opens the other one afresh from its design.
     void switchWindow();
@@ -32,9 +32,13 @@ signals:
     void ended();
 
 private:
-    bool open(bool quadrat);
+    // The program's two windows.
+    enum class Window { Quadrat, MarkRecapture };
 
-    FrameServices services_;
+    // Makes the window and runs its start; false when an earlier copy runs, and nothing is shown.
+    bool open(Window kind);
+
+    WindowServices services_;
     QWidget *current_ = nullptr;
-    bool quadratOpen_ = true;
+    Window currentKind_ = Window::Quadrat;
 };

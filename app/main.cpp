@@ -1,8 +1,8 @@
 #include "appframe.h"
-#include "frame.h"
 #include "instanceguard.h"
 #include "messages.h"
 #include "randomsource.h"
+#include "windowsetup.h"
 
 #include <QApplication>
 

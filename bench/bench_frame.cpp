@@ -1,9 +1,9 @@
 #include "bench.h"
 
-#include "frame.h"
 #include "markrecapturewindow.h"
 #include "quadratwindow.h"
 #include "randomsource.h"
+#include "windowsetup.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -49,7 +49,7 @@ QString ratioText(double window, double bare) {
 
 QList<BenchRow> frameBenches() {
     RandomSource random(RandomSource::systemClock());
-    FrameServices services{random, [] { return false; }, [] {}};
+    WindowServices services{random, [] { return false; }, [] {}};
     auto bare = [](QSize size) {
         return timeToFirstPaint([size] {
             auto *w = new QWidget;

@@ -3,9 +3,9 @@
 #include "catches.h"
 #include "catchsizebox.h"
 #include "cellgrid.h"
-#include "frame.h"
 #include "markrecapturewindow.h"
 #include "randomsource.h"
+#include "windowsetup.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -43,7 +43,7 @@ void repaintField(标志重捕法 &window) {
 
 QList<BenchRow> markRecaptureBenches() {
     RandomSource random(7, fixedClock);
-    FrameServices services{random, [] { return false; }, [] {}};
+    WindowServices services{random, [] { return false; }, [] {}};
     标志重捕法 window(services);
     window.load();
     window.show();

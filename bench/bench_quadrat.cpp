@@ -1,9 +1,9 @@
 #include "bench.h"
 
-#include "frame.h"
 #include "plotwidget.h"
 #include "quadratwindow.h"
 #include "randomsource.h"
+#include "windowsetup.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,7 +32,7 @@ struct ShownWindow {
     }
 
     RandomSource random;
-    FrameServices services;
+    WindowServices services;
     样方法模拟调查 window;
 };
 

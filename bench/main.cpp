@@ -1,6 +1,6 @@
 #include "bench.h"
 
-#include "frame.h"
+#include "windowsetup.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

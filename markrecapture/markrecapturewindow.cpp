@@ -1,19 +1,19 @@
 #include "markrecapturewindow.h"
 
 #include "butterflypictures.h"
+#include "captionframe.h"
 #include "catches.h"
 #include "catchsizebox.h"
 #include "cellgrid.h"
 #include "draw.h"
 #include "fieldlayout.h"
-#include "frame.h"
 #include "messages.h"
 #include "numbers.h"
 #include "randomsource.h"
 #include "twips.h"
+#include "windowsetup.h"
 
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -29,26 +29,11 @@ const QString kMaxSizeWarning = QStringLiteral("  注意：捕蝶数最大值为
 // A size that begins with 0 is reset to this, in both boxes.
 const QString kResetSize = QStringLiteral("28");
 
-template <typename W> W *place(W *widget, const char *name, const QRect &rect) {
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(rect);
-    return widget;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QRect &rect) {
+QPushButton *button(QWidget *parent, const QString &name, const QString &caption, const QRect &rect) {
     return place(new QPushButton(caption, parent), name, rect);
 }
 
-// A number box: 宋体 14.25 pt bold, centred, in its own text colour.
-template <typename Box> Box *numberBox(Box *box, const char *name, const QRect &rect, unsigned bgrColour) {
-    place(box, name, rect);
-    box->setFont(songFont(14.25, true));
-    box->setAlignment(Qt::AlignCenter);
-    setColour(box, QPalette::Text, fromBgr(bgrColour));
-    return box;
-}
-
-QLabel *pictureHolder(QWidget *parent, const char *name, const QRect &rect, const QImage *picture) {
+QLabel *pictureHolder(QWidget *parent, const QString &name, const QRect &rect, const QImage *picture) {
     auto *holder = place(new QLabel(parent), name, rect);
     holder->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     holder->setBackgroundRole(QPalette::Base);
@@ -84,41 +69,39 @@ void setLooks(CellGrid *grid, const QListWidget *cells, CellLook look) {
 
 } // namespace
 
-标志重捕法::标志重捕法(FrameServices &frame, QWidget *parent) : QWidget(parent), frame_(frame) {
-    setUpWindowFrame(this, 16410, 11250);
+标志重捕法::标志重捕法(WindowServices &services, QWidget *parent) : QWidget(parent), services_(services) {
+    setUpWindow(this, 16410, 11250);
 
-    Frame1 = place(new QGroupBox(QStringLiteral("某山地一种蝴蝶的分布"), this), "Frame1",
-                   twipsRect(240, 120, 15855, 8245));
-    setWhiteBackground(Frame1);
+    Frame1 = captionFrame(this, "Frame1", QStringLiteral("某山地一种蝴蝶的分布"),
+                          twipsRect(240, 120, 15855, 8245));
     hd0 = new CellGrid(inPixels(fieldCellRectsTwips()), Frame1);
     hd0->setObjectName(QStringLiteral("hd0"));
-    Frame2 = place(new QGroupBox(QStringLiteral("捕获的蝴蝶数及标记情况"), this), "Frame2",
-                   twipsRect(240, 8520, 15855, 1815));
-    setWhiteBackground(Frame2);
+    Frame2 = captionFrame(this, "Frame2", QStringLiteral("捕获的蝴蝶数及标记情况"),
+                          twipsRect(240, 8520, 15855, 1815));
     bd = new CellGrid(inPixels(catchSlotRectsTwips()), Frame2);
     bd->setObjectName(QStringLiteral("bd"));
 
     Command1 = button(this, "Command1", QStringLiteral("初始化"), twipsRect(240, 10440, 1095, 495));
     Command2 = button(this, "Command2", QStringLiteral("第一次捕蝶"), twipsRect(1440, 10440, 1095, 495));
     bd01 = numberBox(new CatchSizeBox(QStringLiteral("28"), this), "bd01", twipsRect(2640, 10440, 975, 465),
-                     0x000000C0);
+                     14.25, kDarkRed);
     bd01->setToolTip(kSizeTip);
     Command4 = button(this, "Command4", QStringLiteral("标记蝴蝶"), twipsRect(3720, 10440, 1095, 495));
     Command5 = button(this, "Command5", QStringLiteral("放回蝴蝶"), twipsRect(4920, 10440, 1095, 495));
     Command3 = button(this, "Command3", QStringLiteral("第二次捕蝶"), twipsRect(6120, 10440, 1095, 495));
     Text1 = numberBox(new CatchSizeBox(QStringLiteral("48"), this), "Text1", twipsRect(7320, 10440, 855, 465),
-                      0x000000C0);
+                      14.25, kDarkRed);
     Text1->setToolTip(kSizeTip);
     Check1 = place(new QCheckBox(QStringLiteral("实际蝴蝶总数："), this), "Check1",
                    twipsRect(8280, 10455, 2055, 375));
     setWhiteBackground(Check1);
     // Made after Check1, so that it stands over the right end of the check box.
-    Text3 = numberBox(new QLineEdit(this), "Text3", twipsRect(9840, 10440, 1095, 465), 0x00008000);
+    Text3 = numberBox(new QLineEdit(this), "Text3", twipsRect(9840, 10440, 1095, 465), 14.25, kGreen);
     Text3->setReadOnly(true);
     Label1 =
         place(new QLabel(QStringLiteral("重捕标记数"), this), "Label1", twipsRect(11160, 10560, 1455, 375));
     Text4 = numberBox(new QLineEdit(QStringLiteral("0"), this), "Text4", twipsRect(12240, 10440, 1095, 465),
-                      0x000000FF);
+                      14.25, kRed);
     Text4->setReadOnly(true);
     Command7 = button(this, "Command7", QStringLiteral("样方法模拟"), twipsRect(13440, 10440, 1335, 495));
     Command6 = button(this, "Command6", QStringLiteral("退出"), twipsRect(14880, 10440, 1215, 495));
@@ -149,12 +132,12 @@ void setLooks(CellGrid *grid, const QListWidget *cells, CellLook look) {
     connect(Text1, &QLineEdit::textChanged, this, [this] { sizeBox_Change(Text1); });
     connect(List2, &QListWidget::itemSelectionChanged, this, [this] { showChosenItem(List2); });
     connect(List3, &QListWidget::itemSelectionChanged, this, [this] { showChosenItem(List3); });
-    connect(Command7, &QPushButton::clicked, this, [this] { frame_.switchWindow(); });
+    connect(Command7, &QPushButton::clicked, this, [this] { services_.switchWindow(); });
     connect(Command6, &QPushButton::clicked, this, [this] { close(); });
 }
 
 bool 标志重捕法::load() {
-    if (!runInstanceGuard(this, frame_))
+    if (!runInstanceGuard(this, services_))
         return false;
     Text3->setText(startText());
     hd0->setAllLooks(CellLook::Butterfly);
@@ -176,7 +159,7 @@ void 标志重捕法::Command1_Click() {
     Text4->setText(QString());
     Text4->setToolTip(kRunStartSummary);
 
-    RandomSource &random = frame_.random;
+    RandomSource &random = services_.random;
     random.reseed();
     const int cells = hd0->count();
     const int size = populationSize(random.next(), cells);
@@ -209,10 +192,10 @@ bool 标志重捕法::refusesEmptyCatch(const QLineEdit *sizeBox) {
     return false;
 }
 
-void 标志重捕法::CatchDraw(const QLineEdit *sizeBox, QListWidget *target) {
+void 标志重捕法::fillWithCatch(const QLineEdit *sizeBox, QListWidget *target) {
     const int size = int(catchSize(sizeBox->text()));
     QStringList caught;
-    for (int position : catchDraw(frame_.random, List1->count(), size))
+    for (int position : catchDraw(services_.random, List1->count(), size))
         caught << List1->item(position)->text();
     target->addItems(caught);
     chooseNothing(target);
@@ -227,7 +210,7 @@ void 标志重捕法::Command2_Click() {
     if (refusesEmptyCatch(bd01))
         return;
     List2->clear();
-    CatchDraw(bd01, List2);
+    fillWithCatch(bd01, List2);
     for (int slot = 0; slot < List2->count(); ++slot)
         bd->setLook(slot, CellLook::Butterfly);
     setLooks(hd0, List2, CellLook::Blank);
@@ -273,7 +256,7 @@ void 标志重捕法::Command3_Click() {
     if (refusesEmptyCatch(Text1))
         return;
     List3->clear();
-    CatchDraw(Text1, List3);
+    fillWithCatch(Text1, List3);
 
     // The field: the population, the first catch marked, this catch taken out.
     setLooks(hd0, List1, CellLook::Butterfly);

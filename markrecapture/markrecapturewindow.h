@@ -2,15 +2,15 @@
 
 #include <QWidget>
 
-struct FrameServices;
+class CaptionFrame;
 class CatchSizeBox;
 class CellGrid;
 class QCheckBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+struct WindowServices;
 
 // The mark-recapture window: the field of 408 cells, the catch box of 72 slots and the controls of
 // the catches and the estimate. Every fact of a run lives in its widgets: the population, the first
@@ -18,15 +18,15 @@ class QPushButton;
 // to the right of the client area, where they are never seen.
 class 标志重捕法 : public QWidget {
 public:
-    explicit 标志重捕法(FrameServices &frame, QWidget *parent = nullptr);
+    explicit 标志重捕法(WindowServices &services, QWidget *parent = nullptr);
 
     // The load handler: the single-instance guard, then the start state. False when the program
     // must end at once.
     bool load();
 
-    QGroupBox *Frame1;     // "某山地一种蝴蝶的分布": holds the field
+    CaptionFrame *Frame1;  // "某山地一种蝴蝶的分布": holds the field
     CellGrid *hd0;         // the field: 408 cells, each with a butterfly, a marked butterfly or blank
-    QGroupBox *Frame2;     // "捕获的蝴蝶数及标记情况": holds the catch box
+    CaptionFrame *Frame2;  // "捕获的蝴蝶数及标记情况": holds the catch box
     CellGrid *bd;          // the catch box: 72 slots; slot i shows butterfly i + 1 of the current catch
     QPushButton *Command1; // "初始化": place a new population and start a new run
     QPushButton *Command2; // "第一次捕蝶": the first catch
@@ -63,8 +63,8 @@ private:
     bool refusesEmptyCatch(const QLineEdit *sizeBox);
     // Fills target, which the caller has just emptied, with a catch of the size that sizeBox holds,
     // drawn from the population.
-    void CatchDraw(const QLineEdit *sizeBox, QListWidget *target);
+    void fillWithCatch(const QLineEdit *sizeBox, QListWidget *target);
     QString startText() const;
 
-    FrameServices &frame_;
+    WindowServices &services_;
 };

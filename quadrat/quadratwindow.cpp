@@ -2,7 +2,6 @@
 
 #include "captionframe.h"
 #include "draw.h"
-#include "frame.h"
 #include "legendcircle.h"
 #include "messages.h"
 #include "numbers.h"
@@ -11,10 +10,10 @@
 #include "randomsource.h"
 #include "sampling.h"
 #include "twips.h"
+#include "windowsetup.h"
 
 #include <QCheckBox>
 #include <QEvent>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,23 +22,11 @@
 
 namespace {
 
-constexpr unsigned kDarkRed = 0x000000C0;
-constexpr unsigned kGreen = 0x00008000;
 // The stores stand right of the client area, whose width is 15885 twips.
 constexpr int kStoreLeft = 16410;
 
-template <typename W> W *place(W *widget, const QString &name, const QRect &geometry) {
-    widget->setObjectName(name);
-    widget->setGeometry(geometry);
-    return widget;
-}
-
 QString elementName(const char *array, int index) {
     return QString::fromLatin1(array) + u'_' + QString::number(index);
-}
-
-QGroupBox *frame(QWidget *parent, const QString &name, const QString &caption, const QRect &geometry) {
-    return place(new CaptionFrame(caption, parent), name, geometry);
 }
 
 // A locked text box with its text centred.
@@ -48,12 +35,6 @@ QLineEdit *lockedBox(QWidget *parent, const QString &name, const QRect &geometry
     box->setReadOnly(true);
     box->setAlignment(Qt::AlignCenter);
     return box;
-}
-
-// The number boxes with a font of their own: 宋体 bold in dark red.
-void numberBoxLook(QLineEdit *box, qreal pointSize) {
-    box->setFont(songFont(pointSize, true));
-    setColour(box, QPalette::Text, fromBgr(kDarkRed));
 }
 
 QRadioButton *option(QWidget *parent, const QString &name, const QString &caption, const QRect &geometry) {
@@ -71,8 +52,9 @@ QPushButton *storeButton(QWidget *parent, const QString &name, const QString &ca
 
 } // namespace
 
-样方法模拟调查::样方法模拟调查(FrameServices &frame, QWidget *parent) : QWidget(parent), frame_(frame) {
-    setUpWindowFrame(this, 15885, 10500);
+样方法模拟调查::样方法模拟调查(WindowServices &services, QWidget *parent)
+    : QWidget(parent), services_(services) {
+    setUpWindow(this, 15885, 10500);
     buildStores();
     buildPlot();
     buildFrame1();
@@ -100,8 +82,8 @@ void 样方法模拟调查::buildPlot() {
 }
 
 void 样方法模拟调查::buildFrame1() {
-    Frame1 = frame(this, QStringLiteral("Frame1"), QStringLiteral("植物分布情况"),
-                   twipsRect(360, 8280, 12855, 1935));
+    Frame1 = captionFrame(this, QStringLiteral("Frame1"), QStringLiteral("植物分布情况"),
+                          twipsRect(360, 8280, 12855, 1935));
     const int shapeLefts[2][5] = {{240, 2040, 3870, 5685, 7485}, {240, 2055, 3870, 5685, 7485}};
     const int resultLefts[5] = {720, 2520, 4320, 6120, 7920};
     const int resultWidths[5] = {1215, 1215, 1215, 1200, 1335};
@@ -124,26 +106,28 @@ void 样方法模拟调查::buildFrame1() {
                             twipsRect(buttonLefts[i], 480, 615, 495));
     Label1 = place(new QLabel(QStringLiteral("种群密度"), Frame1), QStringLiteral("Label1"),
                    twipsRect(9600, 1320, 1095, 255));
-    Text1 = lockedBox(Frame1, QStringLiteral("Text1"), twipsRect(10440, 1200, 2055, 375));
-    numberBoxLook(Text1, 12);
+    Text1 = numberBox(new QLineEdit(Frame1), QStringLiteral("Text1"), twipsRect(10440, 1200, 2055, 375), 12,
+                      kDarkRed);
+    Text1->setReadOnly(true);
     // A line edit has no double-click signal of its own.
     Text1->installEventFilter(this);
 }
 
 void 样方法模拟调查::buildFrame2() {
-    Frame2 =
-        frame(this, QStringLiteral("Frame2"), QStringLiteral("参数设置"), twipsRect(13320, 240, 2295, 9975));
+    Frame2 = captionFrame(this, QStringLiteral("Frame2"), QStringLiteral("参数设置"),
+                          twipsRect(13320, 240, 2295, 9975));
     Label3 = place(new QLabel(QStringLiteral("植株大小设置"), Frame2), QStringLiteral("Label3"),
                    twipsRect(555, 360, 1605, 330));
     Command8 = place(new QPushButton(QStringLiteral("<"), Frame2), QStringLiteral("Command8"),
                      twipsRect(150, 720, 525, 405));
-    Text2 = lockedBox(Frame2, QStringLiteral("Text2"), twipsRect(645, 735, 975, 375));
-    numberBoxLook(Text2, 14.25);
+    Text2 = numberBox(new QLineEdit(Frame2), QStringLiteral("Text2"), twipsRect(645, 735, 975, 375), 14.25,
+                      kDarkRed);
+    Text2->setReadOnly(true);
     Text2->setText(QStringLiteral("7"));
     Command9 = place(new QPushButton(QStringLiteral(">"), Frame2), QStringLiteral("Command9"),
                      twipsRect(1620, 705, 420, 420));
 
-    Frame3 = frame(Frame2, QStringLiteral("Frame3"), QString(), twipsRect(240, 1320, 1800, 2955));
+    Frame3 = captionFrame(Frame2, QStringLiteral("Frame3"), QString(), twipsRect(240, 1320, 1800, 2955));
     qy1 = option(Frame3, QStringLiteral("qy1"), QStringLiteral("随机取样法"), twipsRect(240, 240, 1410, 465));
     qy2 = option(Frame3, QStringLiteral("qy2"), QStringLiteral("五点取样法"), twipsRect(240, 600, 1455, 465));
     qy3 = option(Frame3, QStringLiteral("qy3"), QStringLiteral("等距取样法"), twipsRect(240, 960, 1410, 465));
@@ -153,7 +137,7 @@ void 样方法模拟调查::buildFrame2() {
     Command12 = place(new QPushButton(QStringLiteral("清除样方"), Frame3), QStringLiteral("Command12"),
                       twipsRect(240, 2280, 1335, 495));
 
-    Frame4 = frame(Frame2, QStringLiteral("Frame4"), QString(), twipsRect(240, 4320, 1800, 3780));
+    Frame4 = captionFrame(Frame2, QStringLiteral("Frame4"), QString(), twipsRect(240, 4320, 1800, 3780));
     Check1 = place(new QCheckBox(QStringLiteral("是否自动取样"), Frame4), QStringLiteral("Check1"),
                    twipsRect(165, 240, 1530, 360));
     setWhiteBackground(Check1);
@@ -171,7 +155,7 @@ void 样方法模拟调查::buildFrame2() {
         Label4[i] = place(new QLabel(sideCaptions[i], Frame4), elementName("Label4", i),
                           twipsRect(165, labelTops[i], 1335, 315));
         setWhiteBackground(Label4[i]);
-        setColour(Label4[i], QPalette::WindowText, fromBgr(kGreen));
+        setColour(Label4[i], QPalette::WindowText, kGreen);
     }
     yf0 = sizes[0];
     yf1 = sizes[1];
@@ -215,12 +199,12 @@ void 样方法模拟调查::connectHandlers() {
     connect(yf1, &QRadioButton::clicked, this, [this] { sizeOptionClick(Command2); });
     connect(yf2, &QRadioButton::clicked, this, [this] { sizeOptionClick(Command3); });
     connect(yf3, &QRadioButton::clicked, this, [this] { sizeOptionClick(Command4); });
-    connect(Command10, &QPushButton::clicked, this, [this] { frame_.switchWindow(); });
+    connect(Command10, &QPushButton::clicked, this, [this] { services_.switchWindow(); });
     connect(Command6, &QPushButton::clicked, this, [this] { close(); });
 }
 
 bool 样方法模拟调查::load() {
-    if (!runInstanceGuard(this, frame_))
+    if (!runInstanceGuard(this, services_))
         return false;
     startSweep();
     Text1->clear();
@@ -284,7 +268,7 @@ void 样方法模拟调查::appendToList1(const QList<int> &indices) {
 }
 
 void 样方法模拟调查::取初始值() {
-    RandomSource &random = frame_.random;
+    RandomSource &random = services_.random;
     random.reseed();
     const QuadratSize size = chosenSize();
     const QuadratGrid grid = quadratGrid(size);
@@ -317,7 +301,7 @@ void 样方法模拟调查::显示样方() {
 }
 
 void 样方法模拟调查::Command1_Click(int index) {
-    RandomSource &random = frame_.random;
+    RandomSource &random = services_.random;
     Command7->click();
     Text1->setText(intText(plantTotal(index, random.next())));
     Picture1->clear();

@@ -6,23 +6,23 @@
 #include <QList>
 #include <QWidget>
 
-struct FrameServices;
+class CaptionFrame;
 class LegendCircle;
 class PlotWidget;
-class QuadratShape;
 class QCheckBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QuadratShape;
+struct WindowServices;
 
 // The quadrat window: the plot of 15 m by 9 m with its plants and quadrats, the legend and the
 // panel of parameters and commands. Its widgets hold all of its state.
 class 样方法模拟调查 : public QWidget {
 public:
-    explicit 样方法模拟调查(FrameServices &frame, QWidget *parent = nullptr);
+    explicit 样方法模拟调查(WindowServices &services, QWidget *parent = nullptr);
 
     // The load handler: the single-instance guard, then the start state. False when the program
     // must end at once.
@@ -35,7 +35,7 @@ public:
     QList<QuadratShape *> df; // the 15 large quadrats, 3 m, 5 x 3
 
     // "植物分布情况": the legend, the results and the field buttons.
-    QGroupBox *Frame1;        // "植物分布情况": legend, results, field buttons, overall density
+    CaptionFrame *Frame1;     // "植物分布情况": legend, results, field buttons, overall density
     LegendCircle *Shape[10];  // legend circles, each in the colour of its species
     QLineEdit *jg[10];        // result of each species: its count and density
     QLabel *Label2;           // "样本数量": names the field buttons
@@ -44,18 +44,18 @@ public:
     QLineEdit *Text1;         // the plant total, then the overall density; double click reports the total
 
     // "参数设置": the parameters and commands.
-    QGroupBox *Frame2;      // "参数设置": parameters and commands
+    CaptionFrame *Frame2;   // "参数设置": parameters and commands
     QLabel *Label3;         // "植株大小设置": names the plant-size stepper
     QPushButton *Command8;  // "<": plant size one down
     QLineEdit *Text2;       // the plant size, 4 to 18
     QPushButton *Command9;  // ">": plant size one up
-    QGroupBox *Frame3;      // the sampling plan and the sampling commands
+    CaptionFrame *Frame3;   // the sampling plan and the sampling commands
     QRadioButton *qy1;      // "随机取样法": the random plan
     QRadioButton *qy2;      // "五点取样法": the five-point plan
     QRadioButton *qy3;      // "等距取样法": the equidistant plan
     QPushButton *Command11; // "抽取样方": draw a new sample and show it
     QPushButton *Command12; // "清除样方": hide every quadrat
-    QGroupBox *Frame4;      // auto-sampling and the quadrat size
+    CaptionFrame *Frame4;   // auto-sampling and the quadrat size
     QCheckBox *Check1;      // "是否自动取样": show the sample of each new field
     QRadioButton *yf0;      // "无样方": no quadrats, a plain white plot
     QRadioButton *yf1;      // "小样方": quadrats of 1 m
@@ -113,5 +113,5 @@ private:
     // The size options' click: the size subroutine, then every quadrat hidden.
     void sizeOptionClick(QPushButton *subroutine);
 
-    FrameServices &frame_;
+    WindowServices &services_;
 };

@@ -1,13 +1,13 @@
 #include "appframe.h"
 #include "catchsizebox.h"
 #include "cellgrid.h"
-#include "frame.h"
 #include "markrecapturewindow.h"
 #include "messages.h"
 #include "openwindows.h"
 #include "plotwidget.h"
 #include "quadratwindow.h"
 #include "randomsource.h"
+#include "windowsetup.h"
 
 #include <QApplication>
 #include <QLineEdit>

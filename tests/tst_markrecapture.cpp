@@ -1,13 +1,14 @@
 #include "butterflypictures.h"
+#include "captionframe.h"
 #include "catchsizebox.h"
 #include "cellgrid.h"
-#include "frame.h"
 #include "markrecapturewindow.h"
 #include "messageboxwatcher.h"
 #include "messages.h"
 #include "randomsource.h"
 #include "twips.h"
 #include "widgetcaption.h"
+#include "windowsetup.h"
 
 #include <QCheckBox>
 #include <QFontInfo>
@@ -39,7 +40,7 @@ struct Run {
             qFatal("the window did not load");
     }
     RandomSource random;
-    FrameServices services;
+    WindowServices services;
     标志重捕法 window;
 };
 

@@ -1,9 +1,9 @@
 #include "catches.h"
 #include "catchsizebox.h"
-#include "frame.h"
 #include "markrecapturewindow.h"
 #include "messageboxwatcher.h"
 #include "randomsource.h"
+#include "windowsetup.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -28,7 +28,7 @@ struct Run {
             qFatal("the window did not load");
     }
     RandomSource random;
-    FrameServices services;
+    WindowServices services;
     标志重捕法 window;
 };
 

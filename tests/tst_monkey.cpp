@@ -4,7 +4,6 @@
 #include "appframe.h"
 #include "catchsizebox.h"
 #include "cellgrid.h"
-#include "frame.h"
 #include "markrecapturewindow.h"
 #include "messageboxwatcher.h"
 #include "numbers.h"
@@ -12,6 +11,7 @@
 #include "plotwidget.h"
 #include "quadratwindow.h"
 #include "randomsource.h"
+#include "windowsetup.h"
 
 #include <QCheckBox>
 #include <QClipboard>

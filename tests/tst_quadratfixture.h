@@ -3,10 +3,10 @@
 // A quadrat window of its own, loaded, with the random source it draws from, and the small readings
 // that the window's tests take of it.
 
-#include "frame.h"
 #include "plotwidget.h"
 #include "quadratwindow.h"
 #include "randomsource.h"
+#include "windowsetup.h"
 
 #include <QListWidget>
 #include <QRadioButton>
@@ -24,7 +24,7 @@ struct QuadratFixture {
     }
 
     RandomSource random;
-    FrameServices services;
+    WindowServices services;
     样方法模拟调查 window;
     bool loaded;
 };

@@ -3,6 +3,7 @@
 #include "tst_quadratfixture.h"
 #include "widgetcaption.h"
 
+#include "captionframe.h"
 #include "legendcircle.h"
 #include "messageboxwatcher.h"
 #include "messages.h"

@@ -4,15 +4,18 @@
 #include <QFont>
 #include <QIcon>
 #include <QPalette>
+#include <QRect>
+#include <QString>
 
 #include <functional>
 
+class QLineEdit;
 class QWidget;
 class RandomSource;
 
 // What a window needs of the application frame: the shared random source, the single-instance
 // query and the switch to the other window.
-struct FrameServices {
+struct WindowServices {
     RandomSource &random;
     // True when an earlier copy of the program runs; that copy has then been asked to bring its
     // window to the front, and this copy must end without showing anything.
@@ -21,9 +24,9 @@ struct FrameServices {
     std::function<void()> switchWindow;
 };
 
-// The frame both windows share: white background, fixed client size (given in twips), minimise
+// What both windows share: white background, fixed client size (given in twips), minimise
 // and close boxes without a maximise box, the binoculars icon and the window's default font.
-void setUpWindowFrame(QWidget *window, int clientWidthTwips, int clientHeightTwips);
+void setUpWindow(QWidget *window, int clientWidthTwips, int clientHeightTwips);
 
 // Gives a widget one colour of its own palette.
 void setColour(QWidget *widget, QPalette::ColorRole role, QColor colour);
@@ -33,7 +36,7 @@ void setWhiteBackground(QWidget *widget);
 // The opening of both windows' load handlers: the caption becomes one blank while the guard asks
 // for an earlier copy, then the window title. Returns false when an earlier copy runs: the
 // program must then end at once, and the window must not be shown.
-bool runInstanceGuard(QWidget *window, const FrameServices &frame);
+bool runInstanceGuard(QWidget *window, const WindowServices &frame);
 
 // The 16 x 16 binoculars, the program's icon and both windows' icon.
 QIcon applicationIcon();
@@ -49,7 +52,29 @@ void installApplicationStyle();
 // 宋体 at the given size; the number boxes use it bold.
 QFont songFont(qreal pointSize, bool bold = false);
 
-// A colour of the designs, written 0x00BBGGRR.
+// A colour written 0x00BBGGRR, blue in the high byte and red in the low one.
 constexpr QColor fromBgr(unsigned bgr) {
     return QColor(int(bgr & 0xff), int((bgr >> 8) & 0xff), int((bgr >> 16) & 0xff));
+}
+
+// The text colours of the number boxes and the size captions.
+inline const QColor kDarkRed = fromBgr(0x000000C0);
+inline const QColor kRed = fromBgr(0x000000FF);
+inline const QColor kGreen = fromBgr(0x00008000);
+
+// Names a child widget and sets its place in its parent; returns it, so that a form reads as one
+// line per widget.
+template <typename W> W *place(W *widget, const QString &name, const QRect &geometry) {
+    widget->setObjectName(name);
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+// A number box: placed, in 宋体 bold at the given size, centred, its text in the given colour.
+void setNumberLook(QLineEdit *box, qreal pointSize, QColor colour);
+template <typename Box>
+Box *numberBox(Box *box, const QString &name, const QRect &geometry, qreal pointSize, QColor colour) {
+    place(box, name, geometry);
+    setNumberLook(box, pointSize, colour);
+    return box;
 }

@@ -1,14 +1,15 @@
-#include "frame.h"
+#include "windowsetup.h"
 
 #include "messages.h"
 #include "twips.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPalette>
 #include <QStyleFactory>
 #include <QWidget>
 
-void setUpWindowFrame(QWidget *window, int clientWidthTwips, int clientHeightTwips) {
+void setUpWindow(QWidget *window, int clientWidthTwips, int clientHeightTwips) {
     window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint);
@@ -29,7 +30,13 @@ void setWhiteBackground(QWidget *widget) {
     widget->setAutoFillBackground(true);
 }
 
-bool runInstanceGuard(QWidget *window, const FrameServices &frame) {
+void setNumberLook(QLineEdit *box, qreal pointSize, QColor colour) {
+    box->setFont(songFont(pointSize, true));
+    box->setAlignment(Qt::AlignCenter);
+    setColour(box, QPalette::Text, colour);
+}
+
+bool runInstanceGuard(QWidget *window, const WindowServices &frame) {
     window->setWindowTitle(QStringLiteral(" "));
     if (frame.earlierCopyRuns && frame.earlierCopyRuns())
         return false;

@@ -1,12 +1,16 @@
 #include "captionframe.h"
 
+#include "windowsetup.h"
+
 #include <QPainter>
 
 CaptionFrame::CaptionFrame(const QString &caption, QWidget *parent) : QGroupBox(caption, parent) {
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    setPalette(palette);
-    setAutoFillBackground(true);
+    setWhiteBackground(this);
+}
+
+CaptionFrame *captionFrame(QWidget *parent, const QString &name, const QString &caption,
+                           const QRect &geometry) {
+    return place(new CaptionFrame(caption, parent), name, geometry);
 }
 
 void CaptionFrame::paintEvent(QPaintEvent *) {
