@@ -1,6 +1,5 @@
 #include "markrecapturewindow.h"
 
-#include "butterflypictures.h"
 #include "captionframe.h"
 #include "catches.h"
 #include "catchsizebox.h"
@@ -31,16 +30,6 @@ const QString kResetSize = QStringLiteral("28");
 
 QPushButton *button(QWidget *parent, const QString &name, const QString &caption, const QRect &rect) {
     return place(new QPushButton(caption, parent), name, rect);
-}
-
-QLabel *pictureHolder(QWidget *parent, const QString &name, const QRect &rect, const QImage *picture) {
-    auto *holder = place(new QLabel(parent), name, rect);
-    holder->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    holder->setBackgroundRole(QPalette::Base);
-    holder->setAutoFillBackground(true);
-    if (picture != nullptr)
-        holder->setPixmap(QPixmap::fromImage(*picture));
-    return holder;
 }
 
 QList<QRect> inPixels(const QList<QRect> &twipsRects) {
@@ -108,9 +97,6 @@ void setLooks(CellGrid *grid, const QListWidget *cells, CellLook look) {
 
     // Beyond the right edge of the client area: never seen, but reachable by the Tab key.
     List4 = place(new QListWidget(this), "List4", twipsRect(17160, 240, 735, 8160));
-    hdA = pictureHolder(this, "hdA", twipsRect(18240, 960, 615, 495), nullptr);
-    hd1 = pictureHolder(this, "hd1", twipsRect(18120, 2040, 615, 495), &butterflyPicture());
-    hd2 = pictureHolder(this, "hd2", twipsRect(18120, 2880, 615, 495), &markedButterflyPicture());
     List1 = place(new QListWidget(this), "List1", twipsRect(18480, 4560, 1215, 3480));
     List3 = place(new QListWidget(this), "List3", twipsRect(20040, 360, 975, 9960));
     List2 = place(new QListWidget(this), "List2", twipsRect(21240, 360, 1215, 3480));

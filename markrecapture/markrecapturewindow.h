@@ -42,9 +42,6 @@ public:
     QPushButton *Command7; // "样方法模拟": switch to the quadrat window
     QPushButton *Command6; // "退出": close the window and end the program
     QListWidget *List4;    // the recapture counts: one row per second catch since the last 初始化
-    QLabel *hdA;           // holder of the blank look: no picture
-    QLabel *hd1;           // holder of the butterfly picture
-    QLabel *hd2;           // holder of the marked-butterfly picture
     QListWidget *List1;    // the population: the cell index of every butterfly, in draw order
     QListWidget *List3;    // the latest second catch: cell indices in catch order
     QListWidget *List2;    // the first catch: cell indices in catch order

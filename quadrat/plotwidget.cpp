@@ -12,14 +12,6 @@ namespace {
 
 constexpr double kTwipsPerPixel = 15.0;
 
-Qt::BrushStyle brushStyle(int fillStyle) {
-    static constexpr Qt::BrushStyle styles[] = {
-        Qt::SolidPattern, Qt::NoBrush,      Qt::HorPattern,   Qt::VerPattern,
-        Qt::BDiagPattern, Qt::FDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern,
-    };
-    return fillStyle >= 0 && fillStyle < int(std::size(styles)) ? styles[fillStyle] : Qt::NoBrush;
-}
-
 } // namespace
 
 QuadratShape::QuadratShape(PlotWidget *plot, const QString &name, const QRect &placeTwips)
@@ -133,7 +125,7 @@ void PlotWidget::paintEvent(QPaintEvent *event) {
     for (const QuadratShape *shape : shapes_) {
         if (!shape->isVisible())
             continue;
-        const QBrush brush(shape->style().fillColour, brushStyle(shape->style().fillStyle));
+        const QBrush brush(shape->style().colour, shape->style().brushStyle);
         if (brush.style() != Qt::NoBrush)
             painter.fillRect(shape->pixelRect().translated(area.topLeft()), brush);
     }

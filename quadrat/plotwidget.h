@@ -8,20 +8,17 @@
 
 class PlotWidget;
 
-// How a quadrat shape is filled. Only the fill is painted: a quadrat never has an outline, its back
-// is transparent and its lines are drawn in the fill colour itself (draw mode 13, copy pen).
+// How a quadrat shape is filled. Only the fill is painted: a quadrat never has an outline, and
+// between the lines of its pattern the plot shows through.
 struct QuadratStyle {
-    int drawMode = 13;
-    int fillStyle = 1; // 0 solid, 1 none, 2 horizontal, 3 vertical, 4 upward and 5 downward diagonal,
-                       // 6 cross, 7 diagonal cross
-    int backStyle = 0; // 0 transparent
-    QColor fillColour = Qt::black;
+    Qt::BrushStyle brushStyle = Qt::NoBrush;
+    QColor colour = Qt::black;
 
     bool operator==(const QuadratStyle &) const = default;
 };
 
 // The look of every quadrat: mid-grey downward diagonal hatching, the plot showing between the lines.
-inline const QuadratStyle kOverlayStyle{13, 5, 0, QColor(0x80, 0x80, 0x80)};
+inline const QuadratStyle kOverlayStyle{Qt::FDiagPattern, QColor(0x80, 0x80, 0x80)};
 
 // One quadrat laid over the plot: a rectangle in twips on the plot's drawing area, shown or hidden.
 // Not a widget: the plot paints the visible ones above its picture and its dots.
@@ -73,9 +70,6 @@ public:
     // The kept dots, one pixel per pixel of the drawing area, transparent where there is none; a null
     // image before the first dot or clear.
     const QImage &dots() const { return dots_; }
-
-    // The quadrats over the plot, in the order they were made.
-    const QList<QuadratShape *> &shapes() const { return shapes_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -175,7 +175,6 @@ void 样方法模拟调查::buildStores() {
     Picture2 = smallGridPicture();
     Picture3 = mediumGridPicture();
     Picture5 = largeGridPicture();
-    Picture4 = QImage();
     Command2 = storeButton(this, QStringLiteral("Command2"), QStringLiteral("小样方"), 2040);
     Command3 = storeButton(this, QStringLiteral("Command3"), QStringLiteral("中样方"), 2640);
     Command4 = storeButton(this, QStringLiteral("Command4"), QStringLiteral("大样方"), 3240);
@@ -195,10 +194,10 @@ void 样方法模拟调查::connectHandlers() {
     connect(Command3, &QPushButton::clicked, this, [this] { chooseSize(Picture3, yf2); });
     connect(Command4, &QPushButton::clicked, this, [this] { chooseSize(Picture5, yf3); });
     connect(Command5, &QPushButton::clicked, this, [this] { chooseSize(Picture4, yf0); });
-    connect(yf0, &QRadioButton::clicked, this, [this] { sizeOptionClick(Command5); });
-    connect(yf1, &QRadioButton::clicked, this, [this] { sizeOptionClick(Command2); });
-    connect(yf2, &QRadioButton::clicked, this, [this] { sizeOptionClick(Command3); });
-    connect(yf3, &QRadioButton::clicked, this, [this] { sizeOptionClick(Command4); });
+    connect(yf0, &QRadioButton::clicked, this, [this] { sizeOptionClick(Picture4, yf0); });
+    connect(yf1, &QRadioButton::clicked, this, [this] { sizeOptionClick(Picture2, yf1); });
+    connect(yf2, &QRadioButton::clicked, this, [this] { sizeOptionClick(Picture3, yf2); });
+    connect(yf3, &QRadioButton::clicked, this, [this] { sizeOptionClick(Picture5, yf3); });
     connect(Command10, &QPushButton::clicked, this, [this] { services_.switchWindow(); });
     connect(Command6, &QPushButton::clicked, this, [this] { close(); });
 }
@@ -302,7 +301,7 @@ void 样方法模拟调查::显示样方() {
 
 void 样方法模拟调查::Command1_Click(int index) {
     RandomSource &random = services_.random;
-    Command7->click();
+    Command7_Click();
     Text1->setText(intText(plantTotal(index, random.next())));
     Picture1->clear();
     int counts[kSpeciesCount] = {};
@@ -359,12 +358,12 @@ void 样方法模拟调查::Command12_Click() {
     hideAllQuadrats();
 }
 
-void 样方法模拟调查::chooseSize(const QImage &holder, QRadioButton *option) {
-    Picture1->setPicture(holder);
+void 样方法模拟调查::chooseSize(const QImage &picture, QRadioButton *option) {
+    Picture1->setPicture(picture);
     option->setChecked(true); // chosen already when run from its click: nothing changes
 }
 
-void 样方法模拟调查::sizeOptionClick(QPushButton *subroutine) {
-    subroutine->click();
+void 样方法模拟调查::sizeOptionClick(const QImage &picture, QRadioButton *option) {
+    chooseSize(picture, option);
     hideAllQuadrats();
 }

@@ -108,10 +108,11 @@ private:
     void Command7_Click();
     void Command11_Click();
     void Command12_Click();
-    // The size subroutines: the plot takes the holder's picture and the option is chosen.
-    void chooseSize(const QImage &holder, QRadioButton *option);
-    // The size options' click: the size subroutine, then every quadrat hidden.
-    void sizeOptionClick(QPushButton *subroutine);
+    // The size operation of Command2 to Command5: the plot takes the size's grid picture and the
+    // size's option is chosen.
+    void chooseSize(const QImage &picture, QRadioButton *option);
+    // A size option's click: the size operation, then every quadrat hidden.
+    void sizeOptionClick(const QImage &picture, QRadioButton *option);
 
     WindowServices &services_;
 };

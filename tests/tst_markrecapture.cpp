@@ -173,9 +173,6 @@ void TestMarkRecapture::widgetsStandAtTheirPlaces_data() {
     row("Command7", 13440, 10440, 1335, 495, "样方法模拟");
     row("Command6", 14880, 10440, 1215, 495, "退出");
     row("List4", 17160, 240, 735, 8160);
-    row("hdA", 18240, 960, 615, 495);
-    row("hd1", 18120, 2040, 615, 495);
-    row("hd2", 18120, 2880, 615, 495);
     row("List1", 18480, 4560, 1215, 3480);
     row("List3", 20040, 360, 975, 9960);
     row("List2", 21240, 360, 1215, 3480);
@@ -193,7 +190,7 @@ void TestMarkRecapture::widgetsStandAtTheirPlaces() {
     QCOMPARE(widget->geometry(), twipsRect(place.left(), place.top(), place.width(), place.height()));
     QCOMPARE(widgetCaption(widget), caption);
     QVERIFY(widget->isVisible());
-    // The stores and the picture holders stand beyond the client area and are never seen.
+    // The stores stand beyond the client area and are never seen.
     const bool inside = place.left() < 16410;
     QCOMPARE(run.window.rect().intersects(widget->geometry()), inside);
 }
@@ -297,10 +294,8 @@ void TestMarkRecapture::catchSlotsFollowTheTable() {
 }
 
 void TestMarkRecapture::pictures() {
-    Run run(RandomSource(1));
-    QVERIFY(run.window.hdA->pixmap().isNull());
-    const QImage plain = run.window.hd1->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage marked = run.window.hd2->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage plain = butterflyPicture().convertToFormat(QImage::Format_RGB32);
+    const QImage marked = markedButterflyPicture().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(plain.size(), QSize(41, 31));
     QCOMPARE(marked.size(), QSize(41, 31));
     auto isRed = [](QRgb c) { return qRed(c) > 180 && qGreen(c) < 60 && qBlue(c) < 60; };

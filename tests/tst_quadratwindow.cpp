@@ -233,7 +233,7 @@ void TestQuadratWindow::startFontsAndColours() {
                                QColor(0xFF, 0, 0xFF)};
     for (int k = 0; k < 10; ++k)
         QCOMPARE(w.Shape[k]->backColor(), legend[k]);
-    QCOMPARE(w.Shape[7]->backColor(), kOverlayStyle.fillColour);
+    QCOMPARE(w.Shape[7]->backColor(), kOverlayStyle.colour);
 }
 
 void TestQuadratWindow::startState() {
@@ -256,7 +256,7 @@ void TestQuadratWindow::startState() {
     QCOMPARE(w.zf.size(), 60);
     QCOMPARE(w.df.size(), 15);
     QVERIFY(visibleQuadrats(w).isEmpty());
-    const QuadratStyle overlay{13, 5, 0, QColor(0x80, 0x80, 0x80)};
+    const QuadratStyle overlay{Qt::FDiagPattern, QColor(0x80, 0x80, 0x80)};
     for (const QList<QuadratShape *> *shapes : {&w.xf, &w.zf, &w.df})
         for (const QuadratShape *shape : *shapes) {
             QCOMPARE(shape->style(), overlay);
@@ -671,20 +671,14 @@ void TestQuadratWindow::plantSizeStepper() {
 
 void TestQuadratWindow::choosingASize_data() {
     QTest::addColumn<QString>("option");
-    QTest::addColumn<QString>("subroutine");
-    QTest::newRow("无样方") << "yf0"
-                            << "Command5";
-    QTest::newRow("小样方") << "yf1"
-                            << "Command2";
-    QTest::newRow("中样方") << "yf2"
-                            << "Command3";
-    QTest::newRow("大样方") << "yf3"
-                            << "Command4";
+    QTest::newRow("无样方") << "yf0";
+    QTest::newRow("小样方") << "yf1";
+    QTest::newRow("中样方") << "yf2";
+    QTest::newRow("大样方") << "yf3";
 }
 
 void TestQuadratWindow::choosingASize() {
     QFETCH(QString, option);
-    QFETCH(QString, subroutine);
     QuadratFixture f;
     样方法模拟调查 &w = f.window;
     w.qy3->click();
@@ -699,13 +693,10 @@ void TestQuadratWindow::choosingASize() {
     const qint64 reseeds = f.random.reseeds();
 
     QRadioButton *chosen = sizeOption(w, option);
-    auto *routine = w.findChild<QPushButton *>(subroutine);
     QSignalSpy optionClicks(chosen, &QRadioButton::clicked);
-    QSignalSpy routineClicks(routine, &QPushButton::clicked);
     chosen->click();
 
     QCOMPARE(optionClicks.count(), 1);
-    QCOMPARE(routineClicks.count(), 1);
     QVERIFY(chosen->isChecked());
     const QImage holders[4] = {w.Picture4, w.Picture2, w.Picture3, w.Picture5};
     QCOMPARE(w.Picture1->picture(), holders[option.back().digitValue()]);
