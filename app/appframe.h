@@ -23,7 +23,7 @@ public:
     QWidget *currentWindow() const { return current_; }
     bool quadratWindowOpen() const { return current_ != nullptr && currentKind_ == Window::Quadrat; }
 
-    // Closes the open window and opens the other one afresh from its design.
+    // Closes the open window and opens the other one afresh, in its start state.
     void switchWindow();
     // Restores the open window from minimised, raises and activates it.
     void raiseCurrentWindow(const QByteArray &activationToken);

@@ -2,7 +2,7 @@
 
 #include <QRect>
 
-// Places and sizes of the windows' designs are written in twips, 15 to a pixel at 96 dpi.
+// Every place and size in the windows is written in twips, 15 to a pixel at 96 dpi.
 constexpr int twips(int value) {
     return value >= 0 ? (2 * value + 15) / 30 : -((-2 * value + 15) / 30);
 }

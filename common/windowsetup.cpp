@@ -36,9 +36,9 @@ void setNumberLook(QLineEdit *box, qreal pointSize, QColor colour) {
     setColour(box, QPalette::Text, colour);
 }
 
-bool runInstanceGuard(QWidget *window, const WindowServices &frame) {
+bool runInstanceGuard(QWidget *window, const WindowServices &services) {
     window->setWindowTitle(QStringLiteral(" "));
-    if (frame.earlierCopyRuns && frame.earlierCopyRuns())
+    if (services.earlierCopyRuns && services.earlierCopyRuns())
         return false;
     window->setWindowTitle(kWindowTitle);
     return true;

@@ -13,7 +13,7 @@ class QLineEdit;
 class QWidget;
 class RandomSource;
 
-// What a window needs of the application frame: the shared random source, the single-instance
+// What a window needs of the application: the shared random source, the single-instance
 // query and the switch to the other window.
 struct WindowServices {
     RandomSource &random;
@@ -33,10 +33,10 @@ void setColour(QWidget *widget, QPalette::ColorRole role, QColor colour);
 // A white ground: the widget fills its background with white (a button keeps its button face).
 void setWhiteBackground(QWidget *widget);
 
-// The opening of both windows' load handlers: the caption becomes one blank while the guard asks
-// for an earlier copy, then the window title. Returns false when an earlier copy runs: the
-// program must then end at once, and the window must not be shown.
-bool runInstanceGuard(QWidget *window, const WindowServices &frame);
+// The first step of both windows' load(): the caption becomes one blank while the guard asks for an
+// earlier copy, then the window title. Returns false when an earlier copy runs: the program must
+// then end at once, and the window must not be shown.
+bool runInstanceGuard(QWidget *window, const WindowServices &services);
 
 // The 16 x 16 binoculars, the program's icon and both windows' icon.
 QIcon applicationIcon();
@@ -44,7 +44,7 @@ QIcon applicationIcon();
 // 宋体 is a Song/Ming face; on this platform it is served by AR PL UMing. Call once at start.
 void installFontSubstitutions();
 
-// The classic Windows look of the windows' design: plain bevelled buttons, sunken text boxes. Its
+// The classic Windows look of both windows: plain bevelled buttons, sunken text boxes. Its
 // painting keeps no per-window cache, so opening windows again and again costs no memory. Call
 // once at start, after the application object exists.
 void installApplicationStyle();

@@ -39,7 +39,7 @@ bool cancels(const QKeyEvent &event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Escape:
-        return true; // control characters 8, 13 and 27
+        return true; // each types a control character: backspace, carriage return, escape
     default:
         break;
     }

@@ -18,6 +18,8 @@ constexpr int kCatchSlotTable[kCatchRows][kCatchColumns] = {
 
 constexpr int kCatchRowTops[kCatchRows] = {360, 780, 1200};
 
+// The catch box is no ruled grid: its columns stand 641 twips apart from 120, but the last column
+// stands at 14880 and seven single slots stand off that pitch, one of them overlapping its neighbour.
 int catchSlotLeft(int row, int column) {
     if (row == 1) {
         switch (column) {

@@ -15,7 +15,8 @@ inline constexpr int kCatchSlots = kCatchRows * kCatchColumns; // 72
 
 // The field cell at row and column (both from 1): its index.
 int fieldCellIndex(int row, int column);
-// The catch slot at row and column (both from 1): its index, as the catch box's table gives it.
+// The catch slot at row and column (both from 1): its index. A catch fills the slots by index, and
+// the indices are scattered over the box, not in reading order.
 int catchSlotIndex(int row, int column);
 
 // Every field cell's rectangle in twips, by index.

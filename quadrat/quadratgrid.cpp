@@ -14,7 +14,7 @@ struct QuadratLayout {
     int height;
     QList<int> lefts;
     QList<int> tops;
-    int oddRowShift; // the small quadrats of the odd rows, placed by hand, stand a pixel further right
+    int oddRowShift; // the small quadrats of the odd rows stand this much further right than the even ones
 };
 
 const QuadratLayout &layoutOf(QuadratSize size) {
@@ -58,11 +58,11 @@ QImage gridPicture(QSize size, double firstX, double pitchX, double firstY, doub
 QuadratGrid quadratGrid(QuadratSize size) {
     switch (size) {
     case QuadratSize::Small:
-        return {15, 9, 134, 8};
+        return {.columns = 15, .rows = 9, .lastIndex = 134, .randomCount = 8};
     case QuadratSize::Medium:
-        return {10, 6, 59, 5};
+        return {.columns = 10, .rows = 6, .lastIndex = 59, .randomCount = 5};
     case QuadratSize::Large:
-        return {5, 3, 14, 4};
+        return {.columns = 5, .rows = 3, .lastIndex = 14, .randomCount = 4};
     case QuadratSize::None:
         break;
     }

@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace {
 
 // The stores stand right of the client area, whose width is 15885 twips.
@@ -216,6 +218,9 @@ bool 样方法模拟调查::eventFilter(QObject *watched, QEvent *event) {
     return QWidget::eventFilter(watched, event);
 }
 
+// The sweep goes by index: shape i of xf, zf and df in turn, then shape i + 1, passing over an
+// array once the index is past its end. The order shows nowhere: every shape ends hidden, in the
+// overlay style.
 void 样方法模拟调查::startSweep() {
     const QList<QuadratShape *> *arrays[] = {&xf, &zf, &df};
     const qsizetype longest = std::max({xf.size(), zf.size(), df.size()});

@@ -24,8 +24,8 @@ class 样方法模拟调查 : public QWidget {
 public:
     explicit 样方法模拟调查(WindowServices &services, QWidget *parent = nullptr);
 
-    // The load handler: the single-instance guard, then the start state. False when the program
-    // must end at once.
+    // Runs once as the window opens, before it is shown: the single-instance guard, then the start
+    // state. False when the program must end at once.
     bool load();
 
     // The plot and the quadrats over it.

@@ -29,6 +29,9 @@ QList<int> offsetBy(QList<int> indices, int offset) {
 
 } // namespace
 
+// Each block below is given at its top-left place, row 4 and column 0 for the small quadrats (15 a
+// row), row 1 and column 0 for the medium ones (10 a row), row 0 for the large ones (5 a row); its
+// five indices are the block's corners and its centre.
 QList<int> fivePointSmall(int a, int b) {
     return offsetBy({60, 64, 92, 120, 124}, b - 15 * a);
 }

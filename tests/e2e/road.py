@@ -4,8 +4,8 @@
     road.py PROGRAM
 
 Runs on the display in DISPLAY, under a window manager. Starts PROGRAM with a runtime directory of its
-own, drives it with real pointer and key events (xdotool, through XTest) at the places of the two
-windows' designs, and checks what can be seen from outside: the window list of the window manager,
+own, drives it with real pointer and key events (xdotool, through XTest) at the places where the two
+windows put their widgets, and checks what can be seen from outside: the window list of the window manager,
 titles, sizes and places (xprop, xwininfo) and screenshots (import). Every check that waits for a
 look polls screenshots until two in a row agree and show it, within a deadline. When
 KELVARO_SCREENSHOT_DIR is set, pictures of both windows in use are saved there.
@@ -34,8 +34,8 @@ def px(twips):
 
 
 # ---------------------------------------------------------------------------------------------------
-# Places, in pixels from the top-left of the client area, taken from the windows' designs (in twips,
-# children relative to their frame).
+# Places, in pixels from the top-left of the client area, worked out from the places the windows give
+# their widgets (in twips, children relative to the frame that holds them).
 
 
 def place(*offsets_and_size):
@@ -62,7 +62,7 @@ Q_BUTTON = {
     "小样方": place(Q_FRAME2, Q_FRAME4, (165, 1437), (1380, 315)),
     "标志重捕法": place(Q_FRAME2, (240, 8280), (1695, 615)),
 }
-# The legend circles, species 0 to 9, and the species colours (0x00BBGGRR in the design, here RGB).
+# The legend circles, species 0 to 9, and the species colours (written 0x00BBGGRR in the program, here RGB).
 Q_LEGEND = [place(Q_FRAME1, (left, top), (375, 375))
             for top, lefts in ((480, (240, 2040, 3870, 5685, 7485)), (1200, (240, 2055, 3870, 5685, 7485)))
             for left in lefts]
@@ -729,7 +729,7 @@ class Road:
         self.say('"标记蝴蝶" before a first catch: refused with a warning')
         self.warning(m, lambda: click(m, M_BUTTON["标记蝴蝶"]), '"标记蝴蝶" before "第一次捕蝶"')
 
-        k = 28  # the design size of the first catch
+        k = 28  # the first-catch size the window starts with
         self.say(f'"第一次捕蝶": {k} cells blank more, {k} butterflies in slots 0 to {k - 1}')
         click(m, M_BUTTON["第一次捕蝶"])
 
@@ -772,7 +772,7 @@ class Road:
         if len(program_windows(self.pid)) != 1:
             raise Failure("a message box came up for the disabled \"标记蝴蝶\"")
 
-        second = 48  # the design size of a second catch
+        second = 48  # the second-catch size the window starts with
         for press in range(1, 4):
             self.say(f'"第二次捕蝶" #{press}: {second} butterflies out of the field and in the catch box')
             click(m, M_BUTTON["第二次捕蝶"])
