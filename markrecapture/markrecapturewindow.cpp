@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -60,16 +61,30 @@ void setLooks(CellGrid *grid, const QListWidget *cells, CellLook look) {
 
 标志重捕法::标志重捕法(WindowServices &services, QWidget *parent) : QWidget(parent), services_(services) {
     setUpWindow(this, 16410, 11250);
+    buildField();
+    buildCatchBox();
+    buildControls();
+    buildStores();
+    orderTabs();
+    connectHandlers();
+}
 
+void 标志重捕法::buildField() {
     Frame1 = captionFrame(this, "Frame1", QStringLiteral("某山地一种蝴蝶的分布"),
                           twipsRect(240, 120, 15855, 8245));
     hd0 = new CellGrid(inPixels(fieldCellRectsTwips()), Frame1);
     hd0->setObjectName(QStringLiteral("hd0"));
+}
+
+void 标志重捕法::buildCatchBox() {
     Frame2 = captionFrame(this, "Frame2", QStringLiteral("捕获的蝴蝶数及标记情况"),
                           twipsRect(240, 8520, 15855, 1815));
     bd = new CellGrid(inPixels(catchSlotRectsTwips()), Frame2);
     bd->setObjectName(QStringLiteral("bd"));
+}
 
+// The row of commands and boxes under the catch box, left to right.
+void 标志重捕法::buildControls() {
     Command1 = button(this, "Command1", QStringLiteral("初始化"), twipsRect(240, 10440, 1095, 495));
     Command2 = button(this, "Command2", QStringLiteral("第一次捕蝶"), twipsRect(1440, 10440, 1095, 495));
     bd01 = numberBox(new CatchSizeBox(QStringLiteral("28"), this), "bd01", twipsRect(2640, 10440, 975, 465),
@@ -94,7 +109,9 @@ void setLooks(CellGrid *grid, const QListWidget *cells, CellLook look) {
     Text4->setReadOnly(true);
     Command7 = button(this, "Command7", QStringLiteral("样方法模拟"), twipsRect(13440, 10440, 1335, 495));
     Command6 = button(this, "Command6", QStringLiteral("退出"), twipsRect(14880, 10440, 1215, 495));
+}
 
+void 标志重捕法::buildStores() {
     // Beyond the right edge of the client area: never seen, but reachable by the Tab key.
     List4 = place(new QListWidget(this), "List4", twipsRect(17160, 240, 735, 8160));
     List1 = place(new QListWidget(this), "List1", twipsRect(18480, 4560, 1215, 3480));
@@ -102,12 +119,18 @@ void setLooks(CellGrid *grid, const QListWidget *cells, CellLook look) {
     List2 = place(new QListWidget(this), "List2", twipsRect(21240, 360, 1215, 3480));
     chooseNothing(List2);
     chooseNothing(List3);
+}
 
+// The Tab key goes along the row of controls: the first-catch list comes after its size box, the
+// second-catch list just before "第二次捕蝶", and the population and recapture lists come last.
+void 标志重捕法::orderTabs() {
     const QList<QWidget *> tabOrder{Command1, Command2, bd01,  List2, Command4, Command5, List3, Command3,
                                     Text1,    Check1,   Text3, Text4, Command7, Command6, List1, List4};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
+}
 
+void 标志重捕法::connectHandlers() {
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });

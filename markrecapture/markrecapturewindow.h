@@ -20,8 +20,8 @@ class 标志重捕法 : public QWidget {
 public:
     explicit 标志重捕法(WindowServices &services, QWidget *parent = nullptr);
 
-    // The load handler: the single-instance guard, then the start state. False when the program
-    // must end at once.
+    // Runs once as the window opens, before it is shown: the single-instance guard, then the start
+    // state. False when the program must end at once.
     bool load();
 
     CaptionFrame *Frame1;  // "某山地一种蝴蝶的分布": holds the field
@@ -47,6 +47,13 @@ public:
     QListWidget *List2;    // the first catch: cell indices in catch order
 
 private:
+    void buildField();
+    void buildCatchBox();
+    void buildControls();
+    void buildStores();
+    void orderTabs();
+    void connectHandlers();
+
     void Command1_Click();
     void Command2_Click();
     void Command4_Click();
