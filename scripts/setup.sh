@@ -9,7 +9,7 @@ BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 # What building and running need, and what the tests need besides.
 RUN_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
               fonts-arphic-uming)
-TEST_PACKAGES=(xvfb openbox xdotool x11-utils imagemagick desktop-file-utils python3)
+TEST_PACKAGES=(xvfb openbox xdotool x11-utils imagemagick desktop-file-utils python3 clang-format)
 
 install_missing() {
     local missing=()
@@ -32,6 +32,15 @@ install_missing() {
     fi
     "${sudo[@]}" apt-get update -q
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# Every C++ source must read as clang-format writes it with the checked-in .clang-format; the files
+# that differ are named with the lines to change.
+check_format() {
+    local sources=()
+    mapfile -t sources < <(cd "$ROOT" && find app bench common markrecapture quadrat tests \
+                               -name '*.cpp' -o -name '*.h' | sort)
+    (cd "$ROOT" && clang-format --dry-run --Werror "${sources[@]}")
 }
 
 # Builds the given targets, or everything.
