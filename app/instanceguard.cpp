@@ -1,11 +1,18 @@
 #include "instanceguard.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +21,12 @@ namespace {
 constexpr int kConnectTimeoutMs = 500;
 constexpr int kWriteTimeoutMs = 500;
 constexpr int kReadTimeoutMs = 1000;
+// Leftovers cleared from the lock's path before the lock is given up as failed; each round clears
+// one, and only a copy racing this one for the same path makes more than one round.
+constexpr int kLockAttempts = 4;
+
+const QString kLockName = QStringLiteral("kelvaro-sim.lock");
+const QString kSocketName = QStringLiteral("kelvaro-sim.socket");
 
 // A token as launchers hand them out: printable ASCII without blanks.
 bool isPlainToken(QByteArrayView token) {
@@ -23,12 +36,40 @@ bool isPlainToken(QByteArrayView token) {
     return true;
 }
 
-// A directory that is ours alone: owned by this user and closed to everyone else.
-bool isPrivateDirectory(const QString &path) {
+QString systemError(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+bool socketPathFits(const QString &directory) {
+    return QFile::encodeName(directory + u'/' + kSocketName).size() <= InstanceGuard::kMaxSocketPathBytes;
+}
+
+bool isUsableDirectory(const QString &path) {
+    return QDir::isAbsolutePath(path) && InstanceGuard::isPrivateDirectory(path) &&
+           access(QFile::encodeName(path).constData(), W_OK | X_OK) == 0 && socketPathFits(path);
+}
+
+// The user's own directory under base, created when missing; empty when it is not private (someone
+// else's, open to others, a symbolic link) or unusable.
+QString ownDirectoryUnder(const QString &base) {
+    const QString own = base + QStringLiteral("/kelvaro-sim-") + QString::number(geteuid());
+    if (!socketPathFits(own))
+        return QString();
+    mkdir(QFile::encodeName(own).constData(), 0700); // an existing one is checked as a new one is
+    return isUsableDirectory(own) ? own : QString();
+}
+
+// What is left at one of the guard's own paths in its private directory: a symbolic link (removed
+// itself, never what it points to), a directory, a file of another kind, a second name of a file.
+void removeLeftover(const QString &path) {
+    const QByteArray name = QFile::encodeName(path);
     struct stat info;
-    if (lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return false;
-    return S_ISDIR(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & 077) == 0;
+    if (lstat(name.constData(), &info) != 0)
+        return;
+    if (S_ISDIR(info.st_mode))
+        QDir(path).removeRecursively(); // does not follow symbolic links inside
+    else
+        unlink(name.constData());
 }
 
 } // namespace
@@ -41,54 +82,153 @@ InstanceGuard::~InstanceGuard() {
     // once the lock is free, a copy starting next may already have put its own socket there.
     delete server_;
     server_ = nullptr;
+    releaseLock();
 }
 
 QString InstanceGuard::defaultDirectory() {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+    if (!runtime.isEmpty() && isUsableDirectory(runtime))
         return runtime;
-    const QString own = QDir::tempPath() + QStringLiteral("/kelvaro-sim-") + QString::number(geteuid());
-    mkdir(QFile::encodeName(own).constData(), 0700);
-    return isPrivateDirectory(own) ? own : QString();
+    // Not QDir::tempPath(): for a TMPDIR that names no directory it gives an empty path, and the
+    // own directory would land in the root of the file system.
+    const QString tmp = QStringLiteral("/tmp");
+    QString temp = QDir::cleanPath(qEnvironmentVariable("TMPDIR"));
+    struct stat info;
+    if (!QDir::isAbsolutePath(temp) || stat(QFile::encodeName(temp).constData(), &info) != 0 ||
+        !S_ISDIR(info.st_mode))
+        temp = tmp;
+    QString own = ownDirectoryUnder(temp);
+    if (own.isEmpty() && temp != tmp)
+        own = ownDirectoryUnder(tmp); // the short place, where $TMPDIR is too long or unusable
+    return own;
+}
+
+bool InstanceGuard::isPrivateDirectory(const QString &path) {
+    struct stat info;
+    if (lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & 077) == 0;
 }
 
 QString InstanceGuard::lockPath() const {
-    return directory_ + QStringLiteral("/kelvaro-sim.lock");
+    return directory_ + u'/' + kLockName;
 }
 
 QString InstanceGuard::socketPath() const {
-    return directory_ + QStringLiteral("/kelvaro-sim.socket");
+    return directory_ + u'/' + kSocketName;
 }
 
 bool InstanceGuard::earlierCopyRuns() {
-    if (holdsLock() || directory_.isEmpty())
+    if (holdsLock() || unguarded_)
         return false;
-    auto lock = std::make_unique<QLockFile>(lockPath());
-    // Never stale by age: a lock is stale only when its owner is gone.
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0)) {
-        lock_ = std::move(lock);
-        listen();
+    if (directory_.isEmpty() || !isPrivateDirectory(directory_)) {
+        runUnguarded(QStringLiteral("no private, writable directory for its lock"));
         return false;
     }
-    if (lock->error() != QLockFile::LockFailedError)
-        return false; // the directory cannot hold a lock: run without the guard
-    sendRaiseRequest();
-    return true;
+    QString failure;
+    switch (takeLock(&failure)) {
+    case LockState::HeldByAnother:
+        sendRaiseRequest();
+        return true;
+    case LockState::Failed:
+        runUnguarded(failure);
+        return false;
+    case LockState::Taken:
+        break;
+    }
+    if (!listen(&failure)) {
+        // A lock held without a socket would end every later copy with nothing shown.
+        releaseLock();
+        runUnguarded(failure);
+    }
+    return false;
 }
 
-void InstanceGuard::listen() {
-    // A socket file left by a copy that crashed would block listen().
-    QLocalServer::removeServer(socketPath());
+InstanceGuard::LockState InstanceGuard::takeLock(QString *failure) {
+    const QByteArray path = QFile::encodeName(lockPath());
+    for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+        // O_NOFOLLOW: a symbolic link at the path is never opened, so what it points to stays as it was.
+        const int fd =
+            open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno != ELOOP && errno != EISDIR && errno != ENXIO && errno != EWOULDBLOCK) {
+                *failure = QStringLiteral("cannot open its lock %1: %2").arg(lockPath(), systemError(errno));
+                return LockState::Failed;
+            }
+            removeLeftover(lockPath());
+            continue;
+        }
+        // Only a plain file of the user's own with one name is a lock: a second name (a hard link)
+        // would carry the pid written below into another file.
+        struct stat info;
+        if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid() ||
+            info.st_nlink != 1) {
+            close(fd);
+            removeLeftover(lockPath());
+            continue;
+        }
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            // Whatever the file held is stale: no process held the lock. The pid written in its place
+            // is for people only; the guard never reads it, so a failed write changes nothing.
+            const QByteArray owner = QByteArray::number(qint64(getpid())) + '\n';
+            if (ftruncate(fd, 0) == 0) {
+                [[maybe_unused]] const ssize_t written = pwrite(fd, owner.constData(), owner.size(), 0);
+            }
+            lockFd_ = fd;
+            return LockState::Taken;
+        }
+        const int error = errno;
+        close(fd);
+        if (error == EWOULDBLOCK)
+            return LockState::HeldByAnother;
+        if (error != EINTR) {
+            *failure = QStringLiteral("cannot lock %1: %2").arg(lockPath(), systemError(error));
+            return LockState::Failed;
+        }
+    }
+    *failure = QStringLiteral("something keeps taking the place of its lock %1").arg(lockPath());
+    return LockState::Failed;
+}
+
+void InstanceGuard::releaseLock() {
+    // The file stays: removing it would let a copy lock a new file while another still locks the
+    // old one.
+    if (lockFd_ >= 0)
+        close(lockFd_);
+    lockFd_ = -1;
+}
+
+bool InstanceGuard::listen(QString *failure) {
+    const QString path = socketPath();
+    if (!socketPathFits(directory_)) {
+        *failure = QStringLiteral("the path of its socket %1 is too long").arg(path);
+        return false;
+    }
+    // Whatever is at the socket's path was left by a copy that is gone: the lock says so.
+    removeLeftover(path);
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     server_->setMaxPendingConnections(8);
-    if (!server_->listen(socketPath()))
-        return;
+    if (!server_->listen(path)) {
+        *failure = QStringLiteral("cannot listen on %1: %2").arg(path, server_->errorString());
+        delete server_;
+        server_ = nullptr;
+        return false;
+    }
     connect(server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = server_->nextPendingConnection())
             serve(socket);
     });
+    return true;
+}
+
+void InstanceGuard::runUnguarded(const QString &why) {
+    // A lesson must not wait on a lock: the program runs, and says once what it cannot do.
+    unguarded_ = true;
+    std::fprintf(stderr, "种群密度调查模拟: a second copy of the program cannot be detected (%s).\n",
+                 qPrintable(why));
 }
 
 void InstanceGuard::serve(QLocalSocket *socket) {

@@ -1,18 +1,17 @@
 #pragma once
 
 #include <QByteArray>
-#include <QLockFile>
 #include <QObject>
 #include <QString>
-
-#include <memory>
 
 class QLocalServer;
 class QLocalSocket;
 
-// Keeps a second copy of the program from running. The first copy holds a lock file in the user's
-// own runtime directory and listens on a local socket beside it; a later copy finds the lock held,
-// sends the one raise request over the socket and ends.
+// Keeps a second copy of the program from running. The first copy holds a kernel lock (flock) on a
+// file in a directory of the user's own and listens on a local socket beside it; a later copy finds
+// the lock held, sends the one raise request over the socket and ends. The kernel drops the lock when
+// its holder dies, so only a copy that runs (frozen or not) keeps another one from opening a window:
+// whatever a dead copy or anyone else left at the lock's path is cleared away.
 class InstanceGuard : public QObject {
     Q_OBJECT
 public:
@@ -20,33 +19,46 @@ public:
     // activation token, and ended by a newline.
     static constexpr QByteArrayView kRaiseRequest = "RAISE";
     static constexpr qsizetype kMaxRequestBytes = 256;
+    // The longest full path of a local socket QLocalServer listens on, in bytes: the kernel's field
+    // holds 108 with the ending zero, and Qt takes one byte less.
+    static constexpr qsizetype kMaxSocketPathBytes = 106;
 
     explicit InstanceGuard(QString directory = defaultDirectory(), QObject *parent = nullptr);
     ~InstanceGuard() override;
 
     // The single-instance query. False when this copy is (or has just become) the only one: it then
-    // holds the lock and listens for raise requests. True when an earlier copy runs: the raise
-    // request has then been sent to it (if it answers at all), and this copy must end.
+    // holds the lock and listens for raise requests, or, where neither can be had, runs unguarded
+    // after one line on standard error. True when an earlier copy runs: the raise request has then
+    // been sent to it (if it answers at all), and this copy must end.
     bool earlierCopyRuns();
 
-    bool holdsLock() const { return lock_ != nullptr && lock_->isLocked(); }
+    bool holdsLock() const { return lockFd_ >= 0; }
     QString lockPath() const;
     QString socketPath() const;
 
-    // $XDG_RUNTIME_DIR, or else a directory of the user's own under the temporary directory, mode
-    // 0700. Empty when no such directory can be had safely.
+    // The first usable of: $XDG_RUNTIME_DIR, a directory of the user's own under $TMPDIR (or /tmp
+    // where TMPDIR names no directory), the same under /tmp. Usable is private (see below), writable,
+    // and short enough for the socket's path. A directory of the user's own is created with mode
+    // 0700 and checked after creation. Empty when no such directory can be had.
     static QString defaultDirectory();
+    // Owned by the effective user, closed to group and others, and not a symbolic link.
+    static bool isPrivateDirectory(const QString &path);
 
 signals:
     // A later copy asked this one to bring its window to the front.
     void raiseRequested(const QByteArray &activationToken);
 
 private:
-    void listen();
+    enum class LockState { Taken, HeldByAnother, Failed };
+    LockState takeLock(QString *failure);
+    void releaseLock();
+    bool listen(QString *failure);
+    void runUnguarded(const QString &why);
     void serve(QLocalSocket *socket);
     void sendRaiseRequest() const;
 
     QString directory_;
-    std::unique_ptr<QLockFile> lock_;
+    int lockFd_ = -1;
+    bool unguarded_ = false;
     QLocalServer *server_ = nullptr;
 };

@@ -8,7 +8,11 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 namespace {
+
+constexpr char kStartFromDesktop[] = "start it from a desktop session.";
 
 // Without a display Qt would stop with a long platform error; one clear line says more.
 bool displayAvailable() {
@@ -16,16 +20,45 @@ bool displayAvailable() {
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+QtMessageHandler previousHandler = nullptr;
+QStringList heldMessages;
+
+// While the application connects to its display, Qt's messages are held back: where no platform can
+// open a display, Qt ends with several lines and an abort; the program gives one line and exit code 1.
+void holdStartMessages(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    if (type != QtFatalMsg) {
+        heldMessages.append(qFormatLogMessage(type, context, message));
+        return;
+    }
+    QStringList displays;
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        if (qEnvironmentVariableIsSet(name))
+            displays.append(QString::fromLatin1(name) + u'=' + qEnvironmentVariable(name));
+    std::fprintf(stderr, "种群密度调查模拟: cannot open a display to show its window on (%s); %s\n",
+                 qPrintable(displays.join(u' ')), kStartFromDesktop);
+    std::fflush(stderr);
+    _exit(1); // nothing is held yet: no lock, no window
+}
+
+// The application once its display is open: the messages held back go out as Qt would have given them.
+void releaseStartMessages() {
+    qInstallMessageHandler(previousHandler);
+    for (const QString &line : std::as_const(heldMessages))
+        std::fprintf(stderr, "%s\n", qPrintable(line));
+    heldMessages.clear();
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
     if (!displayAvailable()) {
-        std::fputs("种群密度调查模拟: no display to show its window on (DISPLAY is not set); "
-                   "start it from a desktop session.\n",
-                   stderr);
+        std::fprintf(stderr, "种群密度调查模拟: no display to show its window on (DISPLAY is not set); %s\n",
+                     kStartFromDesktop);
         return 1;
     }
+    previousHandler = qInstallMessageHandler(holdStartMessages);
     QApplication app(argc, argv);
+    releaseStartMessages();
     QApplication::setApplicationName(QStringLiteral("kelvaro-sim"));
     QApplication::setApplicationVersion(QStringLiteral(KELVARO_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);

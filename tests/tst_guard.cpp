@@ -1,3 +1,4 @@
+#include "guardcopies.h"
 #include "instanceguard.h"
 
 #include <QDir>
@@ -5,16 +6,16 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
-#include <vector>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -22,72 +23,38 @@
 
 namespace {
 
-// How long a copy may take to start and end, or to take the lock: generous, since the machine may
-// be busy with other tests. Waits end as soon as the state is reached.
-constexpr int kDeadlineMs = 10000;
 constexpr int kManyCopiesDeadlineMs = 30000;
 
-// Copies of the real program, each with the runtime directory of one test. Whatever still runs when
-// the test ends, passed or failed, is killed.
-class Copies {
-public:
-    explicit Copies(QString runtimeDir) : runtimeDir_(std::move(runtimeDir)) {}
-    ~Copies() {
-        for (auto &copy : copies_) {
-            if (copy->state() != QProcess::NotRunning) {
-                copy->kill();
-                copy->waitForFinished(kDeadlineMs);
-            }
-        }
-    }
-
-    QProcess *start(const QByteArray &activationToken = {}) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir_);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.remove(QStringLiteral("XDG_ACTIVATION_TOKEN"));
-        if (!activationToken.isEmpty())
-            env.insert(QStringLiteral("XDG_ACTIVATION_TOKEN"), QString::fromLatin1(activationToken));
-        auto copy = std::make_unique<QProcess>();
-        copy->setProcessEnvironment(env);
-        copy->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        copy->setStandardOutputFile(QProcess::nullDevice());
-        copy->start(QStringLiteral(KELVARO_SIM_PROGRAM), {});
-        copies_.push_back(std::move(copy));
-        return copies_.back().get();
-    }
-
-    const std::vector<std::unique_ptr<QProcess>> &all() const { return copies_; }
-
-private:
-    QString runtimeDir_;
-    std::vector<std::unique_ptr<QProcess>> copies_;
-};
-
-bool running(const QProcess *copy) {
-    return copy->state() != QProcess::NotRunning;
-}
-
-// Waits for the copy to end; true when it ended by itself with exit code 0.
-bool endsWithExitZero(QProcess *copy, int deadlineMs = kDeadlineMs) {
-    if (!QTest::qWaitFor([copy] { return !running(copy); }, deadlineMs)) {
-        qWarning("copy %lld still runs after %d ms", copy->processId(), deadlineMs);
-        return false;
-    }
-    if (copy->exitStatus() != QProcess::NormalExit || copy->exitCode() != 0) {
-        qWarning("copy ended with status %d, exit code %d", int(copy->exitStatus()), copy->exitCode());
-        return false;
-    }
-    return true;
+// Copies that use the runtime directory of one test, on the offscreen platform.
+QProcessEnvironment copyEnvironment(const QString &runtimeDir) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
 }
 
 qint64 lockOwner(const InstanceGuard &paths) {
-    qint64 pid = 0;
-    QString host, application;
-    if (!QLockFile(paths.lockPath()).getLockInfo(&pid, &host, &application))
-        return 0;
-    return pid;
+    return lockOwner(paths.lockPath());
 }
+
+// The lock held by this test process, as a running copy holds it.
+class HeldLock {
+public:
+    explicit HeldLock(const QString &path)
+        : fd_(open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {}
+    ~HeldLock() {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    bool take() {
+        const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid()) + '\n';
+        return fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) == 0 &&
+               write(fd_, pid.constData(), pid.size()) == pid.size();
+    }
+
+private:
+    int fd_;
+};
 
 bool answersOnSocket(const InstanceGuard &paths) {
     QLocalSocket socket;
@@ -164,7 +131,7 @@ void TestGuard::secondCopyAsksTheRunningOneToRaise() {
     QVERIFY(first.holdsLock());
     QSignalSpy raised(&first, &InstanceGuard::raiseRequested);
 
-    Copies copies(runtime_->path());
+    Copies copies(copyEnvironment(runtime_->path()));
     QVERIFY(endsWithExitZero(copies.start(launcherToken)));
     QTRY_COMPARE_WITH_TIMEOUT(raised.size(), 1, kDeadlineMs);
     QCOMPARE(raised.at(0).at(0).toByteArray(), tokenReceived);
@@ -222,7 +189,7 @@ void TestGuard::silentCallerBlocksNoOne() {
     silent.connectToServer(guard.socketPath());
     QVERIFY(silent.waitForConnected(kDeadlineMs));
 
-    Copies copies(runtime_->path());
+    Copies copies(copyEnvironment(runtime_->path()));
     QVERIFY(endsWithExitZero(copies.start()));
     QTRY_COMPARE_WITH_TIMEOUT(raised.size(), 1, kDeadlineMs);
     // The silent caller is dropped at the time limit.
@@ -232,7 +199,7 @@ void TestGuard::silentCallerBlocksNoOne() {
 
 void TestGuard::twentyCopiesLeaveOneRunning() {
     const InstanceGuard paths(runtime_->path());
-    Copies copies(runtime_->path());
+    Copies copies(copyEnvironment(runtime_->path()));
     for (int i = 0; i < 20; ++i)
         copies.start();
 
@@ -254,7 +221,7 @@ void TestGuard::twentyCopiesLeaveOneRunning() {
 
 void TestGuard::killedCopyNeverBlocksTheNextStart() {
     const InstanceGuard paths(runtime_->path());
-    Copies copies(runtime_->path());
+    Copies copies(copyEnvironment(runtime_->path()));
     QProcess *killed = copies.start();
     QVERIFY(becomesTheRunningCopy(killed, paths));
     killed->kill(); // SIGKILL: no clean-up runs
@@ -285,9 +252,8 @@ void TestGuard::heldLockWithoutAnswerEndsTheNewCopySilently_data() {
 void TestGuard::heldLockWithoutAnswerEndsTheNewCopySilently() {
     QFETCH(Holder, holder);
     const InstanceGuard paths(runtime_->path());
-    Copies copies(runtime_->path());
-    QLockFile lock(paths.lockPath());
-    lock.setStaleLockTime(0);
+    Copies copies(copyEnvironment(runtime_->path()));
+    HeldLock lock(paths.lockPath());
     QLocalServer deaf;
     qint64 owner = QCoreApplication::applicationPid();
     if (holder == Holder::StoppedCopy) {
@@ -296,7 +262,7 @@ void TestGuard::heldLockWithoutAnswerEndsTheNewCopySilently() {
         owner = stopped->processId();
         QCOMPARE(::kill(pid_t(owner), SIGSTOP), 0);
     } else {
-        QVERIFY(lock.tryLock(0));
+        QVERIFY(lock.take());
     }
     switch (holder) {
     case Holder::DeadSocketFile:
@@ -320,40 +286,88 @@ void TestGuard::heldLockWithoutAnswerEndsTheNewCopySilently() {
 }
 
 void TestGuard::directoryIsTheUsersOwn_data() {
-    QTest::addColumn<QString>("runtimeDir"); // relative to the test's folder; "-" for unset
-    QTest::addColumn<QString>("existingFallback");
+    // Paths relative to the test's folder; runtimeDir "-" for unset. The temporary directory is the
+    // test's "tmp" unless tempDir says otherwise; an expected path that starts with "/" is absolute.
+    QTest::addColumn<QString>("runtimeDir");
+    QTest::addColumn<QString>("runtimeMode"); // octal, or "link" for a link to a private directory
+    QTest::addColumn<QString>("tempDir");
+    QTest::addColumn<QString>("existingOwn"); // the own directory before: "", an octal mode, "link"
     QTest::addColumn<QString>("expected");
-    const QString own = QStringLiteral("tmp/kelvaro-sim-") + QString::number(geteuid());
+    const QString uid = QString::number(geteuid());
+    const QString own = QStringLiteral("tmp/kelvaro-sim-") + uid;
+    const QString ownInTmp = QStringLiteral("/tmp/kelvaro-sim-") + uid;
+    const QString longName = QStringLiteral("run/") + QString(100, u'r');
     QTest::newRow("runtime directory") << "run"
+                                       << "0700"
+                                       << "tmp"
                                        << ""
                                        << "run";
     QTest::newRow("runtime directory unset") << "-"
+                                             << ""
+                                             << "tmp"
                                              << "" << own;
     QTest::newRow("runtime directory missing") << "missing"
+                                               << ""
+                                               << "tmp"
                                                << "" << own;
+    QTest::newRow("runtime directory open to others") << "run"
+                                                      << "0777"
+                                                      << "tmp"
+                                                      << "" << own;
+    QTest::newRow("runtime directory open to the group") << "run"
+                                                         << "0750"
+                                                         << "tmp"
+                                                         << "" << own;
+    QTest::newRow("runtime directory a symbolic link") << "run"
+                                                       << "link"
+                                                       << "tmp"
+                                                       << "" << own;
+    QTest::newRow("runtime directory too long for the socket") << longName << "0700"
+                                                               << "tmp"
+                                                               << "" << own;
     QTest::newRow("own directory already there") << "-"
+                                                 << ""
+                                                 << "tmp"
                                                  << "0700" << own;
     QTest::newRow("own directory open to others") << "-"
-                                                  << "0777"
-                                                  << "";
+                                                  << ""
+                                                  << "tmp"
+                                                  << "0777" << ownInTmp;
     QTest::newRow("own directory a symbolic link") << "-"
-                                                   << "link"
-                                                   << "";
+                                                   << ""
+                                                   << "tmp"
+                                                   << "link" << ownInTmp;
+    QTest::newRow("temporary directory missing") << "-"
+                                                 << ""
+                                                 << "missing"
+                                                 << "" << ownInTmp;
+    QTest::newRow("temporary directory relative") << "-"
+                                                  << ""
+                                                  << "."
+                                                  << "" << ownInTmp;
 }
 
 void TestGuard::directoryIsTheUsersOwn() {
     QFETCH(QString, runtimeDir);
-    QFETCH(QString, existingFallback);
+    QFETCH(QString, runtimeMode);
+    QFETCH(QString, tempDir);
+    QFETCH(QString, existingOwn);
     QFETCH(QString, expected);
     const QDir base(runtime_->path());
-    QVERIFY(base.mkdir(QStringLiteral("run")) && base.mkdir(QStringLiteral("tmp")));
+    QVERIFY(base.mkdir(QStringLiteral("tmp")) && base.mkdir(QStringLiteral("elsewhere")));
+    const QString runtime = base.filePath(runtimeDir);
+    if (runtimeMode == QLatin1String("link")) {
+        QVERIFY(QFile::link(base.filePath(QStringLiteral("elsewhere")), runtime));
+    } else if (!runtimeMode.isEmpty()) {
+        QVERIFY(base.mkpath(runtimeDir));
+        QCOMPARE(chmod(QFile::encodeName(runtime).constData(), runtimeMode.toUInt(nullptr, 8)), 0);
+    }
     const QString own = base.filePath(QStringLiteral("tmp/kelvaro-sim-") + QString::number(geteuid()));
-    if (existingFallback == QLatin1String("link")) {
-        QVERIFY(base.mkdir(QStringLiteral("elsewhere")));
+    if (existingOwn == QLatin1String("link")) {
         QVERIFY(QFile::link(base.filePath(QStringLiteral("elsewhere")), own));
-    } else if (!existingFallback.isEmpty()) {
+    } else if (!existingOwn.isEmpty()) {
         QVERIFY(base.mkdir(own));
-        QCOMPARE(chmod(QFile::encodeName(own).constData(), existingFallback.toUInt(nullptr, 8)), 0);
+        QCOMPARE(chmod(QFile::encodeName(own).constData(), existingOwn.toUInt(nullptr, 8)), 0);
     }
 
     const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
@@ -361,21 +375,29 @@ void TestGuard::directoryIsTheUsersOwn() {
     if (runtimeDir == QLatin1String("-"))
         qunsetenv("XDG_RUNTIME_DIR");
     else
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(base.filePath(runtimeDir)));
-    qputenv("TMPDIR", QFile::encodeName(base.filePath(QStringLiteral("tmp"))));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    qputenv("TMPDIR", tempDir == QLatin1String(".") ? QByteArray("relative/tmp")
+                                                    : QFile::encodeName(base.filePath(tempDir)));
     const QString directory = InstanceGuard::defaultDirectory();
     qputenv("XDG_RUNTIME_DIR", savedRuntime);
     qputenv("TMPDIR", savedTemp);
     if (savedTemp.isEmpty())
         qunsetenv("TMPDIR");
 
-    QCOMPARE(directory, expected.isEmpty() ? QString() : base.filePath(expected));
-    if (directory == own) {
-        struct stat info;
+    QCOMPARE(directory, expected.startsWith(u'/') ? expected : base.filePath(expected));
+    struct stat info;
+    QCOMPARE(lstat(QFile::encodeName(directory).constData(), &info), 0);
+    QVERIFY(S_ISDIR(info.st_mode));
+    QCOMPARE(info.st_uid, geteuid());
+    QCOMPARE(info.st_mode & 077, mode_t(0));
+    // A place that is not private is left as it was.
+    if (existingOwn == QLatin1String("link")) {
+        QVERIFY(QFileInfo(own).isSymLink());
+    } else if (!existingOwn.isEmpty()) {
         QCOMPARE(lstat(QFile::encodeName(own).constData(), &info), 0);
-        QVERIFY(S_ISDIR(info.st_mode));
-        QCOMPARE(info.st_mode & 0777, mode_t(0700));
+        QCOMPARE(info.st_mode & 0777, mode_t(existingOwn.toUInt(nullptr, 8)));
     }
+    QVERIFY(!QFileInfo::exists(base.filePath(QStringLiteral("missing"))));
 }
 
 QTEST_GUILESS_MAIN(TestGuard)
