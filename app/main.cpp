@@ -5,6 +5,7 @@
 #include "windowsetup.h"
 
 #include <QApplication>
+#include <QFile>
 
 #include <cstdio>
 
@@ -48,6 +49,19 @@ void releaseStartMessages() {
     heldMessages.clear();
 }
 
+// Where $XDG_RUNTIME_DIR is unusable (unset, open to others, read-only, too long), Qt would make a
+// runtime directory of its own under the temporary directory; the guard's private directory serves
+// it instead. A Wayland display named relative to the old runtime directory keeps its full path.
+void shareRuntimeDirectory(const QString &guardDirectory) {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (guardDirectory.isEmpty() || guardDirectory == runtime)
+        return;
+    const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (!runtime.isEmpty() && !wayland.isEmpty() && !wayland.startsWith(u'/'))
+        qputenv("WAYLAND_DISPLAY", QFile::encodeName(runtime + u'/' + wayland));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(guardDirectory));
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -56,6 +70,8 @@ int main(int argc, char *argv[]) {
                      kStartFromDesktop);
         return 1;
     }
+    const QString guardDirectory = InstanceGuard::defaultDirectory();
+    shareRuntimeDirectory(guardDirectory);
     previousHandler = qInstallMessageHandler(holdStartMessages);
     QApplication app(argc, argv);
     releaseStartMessages();
@@ -67,7 +83,7 @@ int main(int argc, char *argv[]) {
     installApplicationStyle();
 
     RandomSource random(RandomSource::systemClock());
-    InstanceGuard guard;
+    InstanceGuard guard(guardDirectory);
     AppFrame frame(random, [&guard] { return guard.earlierCopyRuns(); });
     QObject::connect(&guard, &InstanceGuard::raiseRequested, &frame, &AppFrame::raiseCurrentWindow);
     QObject::connect(&frame, &AppFrame::ended, &app, [] { QCoreApplication::exit(0); });
