@@ -34,19 +34,21 @@ else
     [ $status -eq 1 ] || fail "the installed program, started without a display, exited with $status, not 1"
 fi
 
-# The desktop entry: valid (hints are allowed), with the keys a desktop menu needs.
+# The desktop entry: valid without an error, a warning or a hint, with the keys a desktop menu needs.
 value() { sed -n "s/^$1=//p" "$entry" | head -1; }
 if [ ! -f "$entry" ]; then
     fail "no desktop entry at $entry"
 else
-    report="$(desktop-file-validate "$entry" 2>&1)" || fail "desktop-file-validate: $report"
-    if grep -E ': (error|warning):' <<<"$report" >&2; then
-        fail "desktop-file-validate complains"
+    # desktop-file-validate prints one line for each error, warning or hint, and nothing otherwise.
+    status=0
+    report="$(desktop-file-validate "$entry" 2>&1)" || status=$?
+    if [ $status -ne 0 ] || [ -n "$report" ]; then
+        fail "desktop-file-validate (exit code $status): $report"
     fi
     [ "$(value Type)" = Application ] || fail "Type is '$(value Type)'"
     [ -n "$(value Name)" ] || fail "Name is empty"
     [ "$(value 'Name\[zh_CN\]')" = "种群密度调查模拟" ] || fail "Name[zh_CN] is '$(value 'Name\[zh_CN\]')'"
-    [ "$(value Categories)" = "Education;Science;Biology;" ] || fail "Categories is '$(value Categories)'"
+    [ "$(value Categories)" = "Education;Biology;" ] || fail "Categories is '$(value Categories)'"
     [ "$(value Icon)" = kelvaro-sim ] || fail "Icon is '$(value Icon)', not the installed kelvaro-sim"
     exec_program="$(value Exec | cut -d' ' -f1)"
     [ -x "$prefix/bin/$exec_program" ] || fail "Exec '$(value Exec)' does not start the installed program"
