@@ -417,7 +417,7 @@ void TestMarkRecapture::listsReportTheChosenItem() {
         for (const SeenBox &box : watcher.boxes) {
             QCOMPARE(box.title, kApplicationTitle);
             QCOMPARE(box.icon, QMessageBox::NoIcon);
-            QCOMPARE(box.buttons.size(), 1);
+            QCOMPARE(box.buttons, QStringList{QStringLiteral("确定")});
         }
     }
 }
@@ -621,7 +621,7 @@ void TestMarkRecapture::refusals() {
     QCOMPARE(watcher.boxes[0].text, warning);
     QCOMPARE(watcher.boxes[0].title, QStringLiteral("Ostrel提醒您"));
     QCOMPARE(watcher.boxes[0].icon, QMessageBox::Information);
-    QCOMPARE(watcher.boxes[0].buttons.size(), 1);
+    QCOMPARE(watcher.boxes[0].buttons, QStringList{QStringLiteral("确定")});
     QCOMPARE(w.Text1->isReadOnly(), locksText1);
     w.Text1->setReadOnly(false);
     QCOMPARE(snapshot(w), before); // nothing else changed

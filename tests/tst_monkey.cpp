@@ -315,9 +315,7 @@ void TestMonkey::randomUserEvents() {
         QCoreApplication::processEvents();
         QVERIFY2(!ended, qPrintable(QStringLiteral("the program ended at event %1").arg(event)));
         for (const SeenBox &box : std::as_const(boxes.boxes)) {
-            QVERIFY2(box.buttons == QStringList{QStringLiteral("&OK")} ||
-                         box.buttons == QStringList{QStringLiteral("OK")},
-                     qPrintable(box.buttons.join(u',')));
+            QVERIFY2(box.buttons == QStringList{QStringLiteral("确定")}, qPrintable(box.buttons.join(u',')));
             QVERIFY2(box.title == QStringLiteral("Ostrel提醒您") ||
                          box.title == QStringLiteral("种群密度调查模拟"),
                      qPrintable(box.title));

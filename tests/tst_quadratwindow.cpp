@@ -639,7 +639,7 @@ void TestQuadratWindow::totalReport() {
     QCOMPARE(box.text, QStringLiteral("0")); // before the first field
     QCOMPARE(box.title, kApplicationTitle);
     QCOMPARE(box.icon, QMessageBox::NoIcon);
-    QCOMPARE(box.buttons.size(), 1);
+    QCOMPARE(box.buttons, QStringList{QStringLiteral("确定")});
     // The report changes nothing.
     QCOMPARE(w.Text1->text(), QString());
     QCOMPARE(f.random.draws(), 0);
