@@ -73,7 +73,12 @@ int main(int argc, char *argv[]) {
     const QString guardDirectory = InstanceGuard::defaultDirectory();
     shareRuntimeDirectory(guardDirectory);
     previousHandler = qInstallMessageHandler(holdStartMessages);
-    QApplication app(argc, argv);
+    // The program takes no command line: Qt sees the program name alone, so that none of its own
+    // options (-platform, -reverse, -qwindowgeometry, ...) changes what the program shows. The
+    // platform is still chosen by QT_QPA_PLATFORM.
+    int qtArgc = argc > 0 ? 1 : 0;
+    char *qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+    QApplication app(qtArgc, qtArgv);
     releaseStartMessages();
     QApplication::setApplicationName(QStringLiteral("kelvaro-sim"));
     QApplication::setApplicationVersion(QStringLiteral(KELVARO_VERSION));
@@ -81,6 +86,10 @@ int main(int argc, char *argv[]) {
     QApplication::setWindowIcon(applicationIcon());
     installFontSubstitutions();
     installApplicationStyle();
+    if (!chineseFontInstalled())
+        std::fputs("种群密度调查模拟: no installed font has Chinese characters, so every caption shows as "
+                   "empty boxes; install the Debian package fonts-arphic-uming.\n",
+                   stderr);
 
     RandomSource random(RandomSource::systemClock());
     InstanceGuard guard(guardDirectory);

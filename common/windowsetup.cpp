@@ -4,10 +4,42 @@
 #include "twips.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPushButton>
 #include <QStyleFactory>
 #include <QWidget>
+
+namespace {
+
+// Enter presses the focused push button as Space does, as a classic command button takes it. The
+// buttons stay plain ones: a default or auto-default button would take Enter too, but draws a frame
+// of its own and moves it from button to button.
+class EnterPressesButton : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    // Watches the window, which gets the key presses that its focused button leaves unused.
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (!enter || key->isAutoRepeat() || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        auto *button = qobject_cast<QPushButton *>(static_cast<QWidget *>(watched)->focusWidget());
+        if (button == nullptr || !button->isEnabled())
+            return false;
+        button->click();
+        return true;
+    }
+};
+
+} // namespace
 
 void setUpWindow(QWidget *window, int clientWidthTwips, int clientHeightTwips) {
     window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -16,7 +48,8 @@ void setUpWindow(QWidget *window, int clientWidthTwips, int clientHeightTwips) {
     window->setFixedSize(twips(clientWidthTwips), twips(clientHeightTwips));
     setWhiteBackground(window);
     window->setWindowIcon(applicationIcon());
-    window->setFont(songFont(9));
+    window->setFont(captionFont(window->devicePixelRatioF()));
+    window->installEventFilter(new EnterPressesButton(window));
 }
 
 void setColour(QWidget *widget, QPalette::ColorRole role, QColor colour) {
@@ -28,6 +61,12 @@ void setColour(QWidget *widget, QPalette::ColorRole role, QColor colour) {
 void setWhiteBackground(QWidget *widget) {
     setColour(widget, widget->backgroundRole(), Qt::white);
     widget->setAutoFillBackground(true);
+}
+
+QLabel *label(QWidget *parent, const QString &name, const QString &caption, const QRect &geometry) {
+    auto *label = place(new QLabel(caption, parent), name, geometry);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
 }
 
 void setNumberLook(QLineEdit *box, qreal pointSize, QColor colour) {
@@ -52,6 +91,10 @@ void installFontSubstitutions() {
     QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("AR PL UMing CN"));
 }
 
+bool chineseFontInstalled() {
+    return !QFontDatabase::families(QFontDatabase::SimplifiedChinese).isEmpty();
+}
+
 void installApplicationStyle() {
     if (QStyle *style = QStyleFactory::create(QStringLiteral("Windows")))
         QApplication::setStyle(style);
@@ -61,5 +104,13 @@ QFont songFont(qreal pointSize, bool bold) {
     QFont font(QStringLiteral("宋体"));
     font.setPointSizeF(pointSize);
     font.setBold(bold);
+    return font;
+}
+
+QFont captionFont(qreal devicePixelRatio) {
+    QFont font = songFont(9);
+    // Glyphs the bitmap face lacks come from 宋体.
+    if (devicePixelRatio <= 1.0)
+        font.setFamilies({kCaptionBitmapFace, QStringLiteral("宋体")});
     return font;
 }

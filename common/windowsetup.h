@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QLabel;
 class QLineEdit;
 class QWidget;
 class RandomSource;
@@ -25,7 +26,8 @@ struct WindowServices {
 };
 
 // What both windows share: white background, fixed client size (given in twips), minimise
-// and close boxes without a maximise box, the binoculars icon and the window's default font.
+// and close boxes without a maximise box, the binoculars icon and the window's default font
+// (captionFont). Enter, like Space, presses the push button that has the focus.
 void setUpWindow(QWidget *window, int clientWidthTwips, int clientHeightTwips);
 
 // Gives a widget one colour of its own palette.
@@ -44,6 +46,9 @@ QIcon applicationIcon();
 // 宋体 is a Song/Ming face; on this platform it is served by AR PL UMing. Call once at start.
 void installFontSubstitutions();
 
+// True when some installed font has Chinese characters; without one every caption shows as boxes.
+bool chineseFontInstalled();
+
 // The classic Windows look of both windows: plain bevelled buttons, sunken text boxes. Its
 // painting keeps no per-window cache, so opening windows again and again costs no memory. Call
 // once at start, after the application object exists.
@@ -51,6 +56,15 @@ void installApplicationStyle();
 
 // 宋体 at the given size; the number boxes use it bold.
 QFont songFont(qreal pointSize, bool bold = false);
+
+// The face of 9-point captions on a screen of one device pixel to a pixel: a bitmap Song face,
+// black strokes one pixel wide as classic 9-point Song draws them (Debian package xfonts-wqy).
+inline const QString kCaptionBitmapFace = QStringLiteral("WenQuanYi Bitmap Song");
+
+// The windows' default font, 宋体 9 points, for every widget without a font of its own. At a device
+// pixel ratio of 1 it is drawn from the bitmap Song face when that is installed; on a scaled screen
+// the bitmap has no strike of the size asked, and the outline face serves.
+QFont captionFont(qreal devicePixelRatio);
 
 // A colour written 0x00BBGGRR, blue in the high byte and red in the low one.
 constexpr QColor fromBgr(unsigned bgr) {
@@ -69,6 +83,10 @@ template <typename W> W *place(W *widget, const QString &name, const QRect &geom
     widget->setGeometry(geometry);
     return widget;
 }
+
+// A label: placed, its caption written from the top-left corner of its box, as a classic label
+// writes it (a plain QLabel centres it vertically).
+QLabel *label(QWidget *parent, const QString &name, const QString &caption, const QRect &geometry);
 
 // A number box: placed, in 宋体 bold at the given size, centred, its text in the given colour.
 void setNumberLook(QLineEdit *box, qreal pointSize, QColor colour);

@@ -102,8 +102,8 @@ void 标志重捕法::buildControls() {
     // Made after Check1, so that it stands over the right end of the check box.
     Text3 = numberBox(new QLineEdit(this), "Text3", twipsRect(9840, 10440, 1095, 465), 14.25, kGreen);
     Text3->setReadOnly(true);
-    Label1 =
-        place(new QLabel(QStringLiteral("重捕标记数"), this), "Label1", twipsRect(11160, 10560, 1455, 375));
+    Label1 = label(this, QStringLiteral("Label1"), QStringLiteral("重捕标记数"),
+                   twipsRect(11160, 10560, 1455, 375));
     Text4 = numberBox(new QLineEdit(QStringLiteral("0"), this), "Text4", twipsRect(12240, 10440, 1095, 465),
                       14.25, kRed);
     Text4->setReadOnly(true);

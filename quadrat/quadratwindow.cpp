@@ -99,15 +99,15 @@ void 样方法模拟调查::buildFrame1() {
         jg[k] = lockedBox(Frame1, elementName("jg", k),
                           twipsRect(resultLefts[column], rowTops[row], resultWidths[column], 375));
     }
-    Label2 = place(new QLabel(QStringLiteral("样本数量"), Frame1), QStringLiteral("Label2"),
-                   twipsRect(9600, 600, 1095, 255));
+    Label2 =
+        label(Frame1, QStringLiteral("Label2"), QStringLiteral("样本数量"), twipsRect(9600, 600, 1095, 255));
     const QString levels[3] = {QStringLiteral("少"), QStringLiteral("中"), QStringLiteral("多")};
     const int buttonLefts[3] = {10440, 11160, 11880};
     for (int i = 0; i < 3; ++i)
         Command1[i] = place(new QPushButton(levels[i], Frame1), elementName("Command1", i),
                             twipsRect(buttonLefts[i], 480, 615, 495));
-    Label1 = place(new QLabel(QStringLiteral("种群密度"), Frame1), QStringLiteral("Label1"),
-                   twipsRect(9600, 1320, 1095, 255));
+    Label1 =
+        label(Frame1, QStringLiteral("Label1"), QStringLiteral("种群密度"), twipsRect(9600, 1320, 1095, 255));
     Text1 = numberBox(new QLineEdit(Frame1), QStringLiteral("Text1"), twipsRect(10440, 1200, 2055, 375), 12,
                       kDarkRed);
     Text1->setReadOnly(true);
@@ -118,7 +118,7 @@ void 样方法模拟调查::buildFrame1() {
 void 样方法模拟调查::buildFrame2() {
     Frame2 = captionFrame(this, QStringLiteral("Frame2"), QStringLiteral("参数设置"),
                           twipsRect(13320, 240, 2295, 9975));
-    Label3 = place(new QLabel(QStringLiteral("植株大小设置"), Frame2), QStringLiteral("Label3"),
+    Label3 = label(Frame2, QStringLiteral("Label3"), QStringLiteral("植株大小设置"),
                    twipsRect(555, 360, 1605, 330));
     Command8 = place(new QPushButton(QStringLiteral("<"), Frame2), QStringLiteral("Command8"),
                      twipsRect(150, 720, 525, 405));
@@ -154,8 +154,8 @@ void 样方法模拟调查::buildFrame2() {
     for (int i = 0; i < 4; ++i) {
         sizes[i] = option(Frame4, QStringLiteral("yf%1").arg(i), sizeCaptions[i],
                           twipsRect(165, optionTops[i], 1380, 315));
-        Label4[i] = place(new QLabel(sideCaptions[i], Frame4), elementName("Label4", i),
-                          twipsRect(165, labelTops[i], 1335, 315));
+        Label4[i] =
+            label(Frame4, elementName("Label4", i), sideCaptions[i], twipsRect(165, labelTops[i], 1335, 315));
         setWhiteBackground(Label4[i]);
         setColour(Label4[i], QPalette::WindowText, kGreen);
     }

@@ -8,7 +8,7 @@ BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 
 # What building and running need, and what the tests need besides.
 RUN_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-              fonts-arphic-uming)
+              fonts-arphic-uming xfonts-wqy)
 TEST_PACKAGES=(xvfb openbox xdotool x11-utils imagemagick desktop-file-utils python3 clang-format)
 
 install_missing() {

@@ -196,14 +196,14 @@ void TestQuadratWindow::startFontsAndColours() {
         QCOMPARE(n.box->alignment(), Qt::AlignCenter);
         QVERIFY(n.box->isReadOnly());
     }
-    // Every other widget takes the window's font: 宋体, 9 points, not bold.
+    // Every other widget takes the window's font: 宋体, 9 points, not bold, from the bitmap Song face.
     QCOMPARE(w.font().pointSizeF(), 9.0);
     for (QWidget *widget : w.findChildren<QWidget *>()) {
         if (widget == w.Text1 || widget == w.Text2 || w.List1->isAncestorOf(widget))
             continue;
         QVERIFY2(widget->font() == w.font(), qPrintable(widget->objectName()));
     }
-    QCOMPARE(QFontInfo(w.jg[0]->font()).family(), QStringLiteral("AR PL UMing CN"));
+    QCOMPARE(QFontInfo(w.jg[0]->font()).family(), QStringLiteral("WenQuanYi Bitmap Song"));
     QVERIFY(!w.jg[0]->font().bold());
 
     for (QLineEdit *box : w.jg) {
