@@ -6,6 +6,7 @@
 #include "messageboxwatcher.h"
 #include "messages.h"
 #include "randomsource.h"
+#include "testhelpers.h"
 #include "twips.h"
 #include "widgetcaption.h"
 #include "windowsetup.h"
@@ -68,11 +69,31 @@ QList<int> range(int from, int count) {
     return r;
 }
 
-QStringList items(const QListWidget *list) {
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
-    return texts;
+// A run on a population of 151 on the cells 0..150: a first catch of the cells 0..firstSize - 1,
+// then one second catch per entry of marked. A second catch with m marked butterflies takes the
+// last m cells of the first catch, in reverse, then unmarked ones, each press a little further on.
+struct SecondCatchScript {
+    static constexpr int population = 151;
+    std::vector<float> values;
+    QList<QList<int>> cells; // of each second catch, in catch order
+};
+
+SecondCatchScript secondCatchScript(int firstSize, int secondSize, const QList<int> &marked) {
+    constexpr int n = SecondCatchScript::population;
+    SecondCatchScript script{populationScript(n), {}};
+    appendPositions(script.values, range(1, firstSize), n);
+    for (int press = 0; press < marked.size(); ++press) {
+        QList<int> positions;
+        for (int i = 0; i < marked[press]; ++i)
+            positions << firstSize - i;
+        positions << range(firstSize + 1 + press, secondSize - marked[press]);
+        appendPositions(script.values, positions, n);
+        QList<int> cells;
+        for (int p : positions)
+            cells << p - 1;
+        script.cells << cells;
+    }
+    return script;
 }
 
 QList<int> cellsOf(const QListWidget *list) {
@@ -95,7 +116,7 @@ QString lookLetters(const CellGrid *grid) {
 QStringList snapshot(const 标志重捕法 &w) {
     QStringList state;
     for (const QListWidget *list : {w.List1, w.List2, w.List3, w.List4})
-        state << items(list).join(u',');
+        state << listItems(list).join(u',');
     state << lookLetters(w.hd0) << lookLetters(w.bd);
     for (const QLineEdit *box :
          {static_cast<QLineEdit *>(w.bd01), static_cast<QLineEdit *>(w.Text1), w.Text3, w.Text4})
@@ -147,6 +168,10 @@ private slots:
     void refusals();
     void secondCatches_data();
     void secondCatches();
+    void meanRoundsHalvesUp_data();
+    void meanRoundsHalvesUp();
+    void smallerSecondCatchClearsTheBox_data();
+    void smallerSecondCatchClearsTheBox();
     void countsPastSixteenBits();
 };
 
@@ -398,8 +423,8 @@ void TestMarkRecapture::listsReportTheChosenItem() {
     w.Command1->click();
     w.Command2->click();
     w.Command3->click();
-    QCOMPARE(items(w.List2), (QStringList{"4", "8", "0"}));
-    QCOMPARE(items(w.List3), (QStringList{"19", "1", "29"}));
+    QCOMPARE(listItems(w.List2), (QStringList{"4", "8", "0"}));
+    QCOMPARE(listItems(w.List3), (QStringList{"19", "1", "29"}));
     const QList<std::pair<QListWidget *, QStringList>> cases{{w.List2, {"4", "8", "0"}},
                                                              {w.List3, {"19", "1", "29"}}};
     for (const auto &[list, expected] : cases) {
@@ -495,7 +520,7 @@ void TestMarkRecapture::firstCatch() {
     w.Command1->click();
     const qint64 draws = run.random.draws(), reseeds = run.random.reseeds();
     w.Command2->click();
-    QCOMPARE(items(w.List2), caught);
+    QCOMPARE(listItems(w.List2), caught);
     QCOMPARE(run.random.draws() - draws, positions.size());
     QCOMPARE(run.random.reseeds() - reseeds, positions.size()); // one reseed per single draw
 
@@ -661,25 +686,10 @@ void TestMarkRecapture::secondCatches() {
     QFETCH(QList<int>, marked);
     QFETCH(QStringList, means);
     QFETCH(QStringList, summaries);
-    constexpr int n = 151;
-    // The first catch takes positions 1..firstSize, that is the cells 0..firstSize - 1. A second
-    // catch with m marked butterflies takes the last m of them, in reverse, then unmarked ones.
-    std::vector<float> script = populationScript(n);
-    appendPositions(script, range(1, firstSize), n);
-    QList<QList<int>> secondCells;
-    for (int press = 0; press < marked.size(); ++press) {
-        QList<int> positions;
-        for (int i = 0; i < marked[press]; ++i)
-            positions << firstSize - i;
-        const int unmarkedFrom = firstSize + 1 + press; // each press a little further on
-        positions << range(unmarkedFrom, secondSize - marked[press]);
-        appendPositions(script, positions, n);
-        QList<int> cells;
-        for (int p : positions)
-            cells << p - 1;
-        secondCells << cells;
-    }
-    Run run(RandomSource::scripted(script));
+    constexpr int n = SecondCatchScript::population;
+    const SecondCatchScript script = secondCatchScript(firstSize, secondSize, marked);
+    const QList<QList<int>> &secondCells = script.cells;
+    Run run(RandomSource::scripted(script.values));
     标志重捕法 &w = run.window;
     w.bd01->setText(QString::number(firstSize));
     w.Text1->setText(QString::number(secondSize));
@@ -695,7 +705,7 @@ void TestMarkRecapture::secondCatches() {
         QVERIFY(w.Text1->isReadOnly());
         QCOMPARE(cellsOf(w.List3), secondCells[press]);
         rows << QString::number(marked[press]);
-        QCOMPARE(items(w.List4), rows);
+        QCOMPARE(listItems(w.List4), rows);
         QCOMPARE(w.Text4->text(), means[press]);
         QCOMPARE(w.Text4->toolTip(), summaries[press]);
         // Caught cells are blank, the rest of the first catch marked, every other butterfly back.
@@ -704,27 +714,89 @@ void TestMarkRecapture::secondCatches() {
         for (int cell : secondCells[press])
             slotLooks += cell < firstSize ? u'm' : u'b';
         QCOMPARE(lookLetters(w.bd), slotLooks + QString(72 - secondSize, u'.'));
-        QCOMPARE(items(w.List2).size(), firstSize);
+        QCOMPARE(listItems(w.List2).size(), firstSize);
     }
     QCOMPARE(run.random.scriptLeft(), 0);
 }
 
-void TestMarkRecapture::countsPastSixteenBits() {
-    Run run(RandomSource(21, [] { return quint64(4); }));
+void TestMarkRecapture::meanRoundsHalvesUp_data() {
+    QTest::addColumn<QList<int>>("marked"); // marked butterflies of each second catch of 3
+    QTest::addColumn<QString>("mean");
+    QTest::addColumn<QString>("summary");
+    // 107 / 40 = 2.675 and 3 / 40 = 0.075 exactly; their nearest doubles lie just below, so a
+    // rounding of the binary quotient would give 2.67 and 0.07.
+    QTest::newRow("107 over 40")
+        << QList<int>(27, 3) + QList<int>(13, 2) << QStringLiteral("2.68")
+        << QStringLiteral("共进行了 40 次二次重捕，重捕的平均标记个体数为 2.68 只，此地约有蝴蝶 31 只。");
+    QTest::newRow("3 over 40")
+        << QList<int>(3, 1) + QList<int>(37, 0) << QStringLiteral("0.08")
+        << QStringLiteral("共进行了 40 次二次重捕，重捕的平均标记个体数为 0.08 只，此地约有蝴蝶 1120 只。");
+}
+
+void TestMarkRecapture::meanRoundsHalvesUp() {
+    QFETCH(QList<int>, marked);
+    QFETCH(QString, mean);
+    QFETCH(QString, summary);
+    const SecondCatchScript script = secondCatchScript(28, 3, marked);
+    Run run(RandomSource::scripted(script.values));
+    标志重捕法 &w = run.window;
+    w.Text1->setText(QStringLiteral("3"));
+    w.Command1->click();
+    w.Command2->click();
+    w.Command4->click();
+    w.Command5->click();
+    for (int press = 0; press < marked.size(); ++press)
+        w.Command3->click();
+    QCOMPARE(w.List4->count(), 40);
+    QCOMPARE(w.Text4->text(), mean);
+    QCOMPARE(w.Text4->toolTip(), summary);
+    QCOMPARE(run.random.scriptLeft(), 0);
+}
+
+void TestMarkRecapture::smallerSecondCatchClearsTheBox_data() {
+    QTest::addColumn<bool>("markFirst");
+    QTest::newRow("straight after the first catch") << false;
+    QTest::newRow("after 标记蝴蝶") << true;
+}
+
+void TestMarkRecapture::smallerSecondCatchClearsTheBox() {
+    QFETCH(bool, markFirst);
+    // A first catch of 28, then a second catch of 10 unmarked butterflies before "放回蝴蝶".
+    const SecondCatchScript script = secondCatchScript(28, 10, {0});
+    Run run(RandomSource::scripted(script.values));
     标志重捕法 &w = run.window;
     w.Command1->click();
     w.Command2->click();
-    // 32767 earlier second catches with one marked butterfly each.
+    if (markFirst)
+        w.Command4->click();
+    QCOMPARE(lookLetters(w.bd), QString(28, markFirst ? u'm' : u'b') + QString(44, u'.'));
+    w.Text1->setText(QStringLiteral("10"));
+    w.Command3->click();
+    QCOMPARE(cellsOf(w.List3), script.cells[0]);
+    // Slots 0 to 9 show this catch; slots 10 to 71, the first catch's 10 to 27 among them, are blank.
+    QCOMPARE(lookLetters(w.bd), QString(10, u'b') + QString(62, u'.'));
+    QCOMPARE(run.random.scriptLeft(), 0);
+}
+
+void TestMarkRecapture::countsPastSixteenBits() {
+    // 32767 earlier second catches with one marked butterfly each, then one of 3 with all 3 marked:
+    // 32768 rows and a sum of 32770, both past the range of 16-bit counts.
+    const SecondCatchScript script = secondCatchScript(28, 3, {3});
+    Run run(RandomSource::scripted(script.values));
+    标志重捕法 &w = run.window;
+    w.Text1->setText(QStringLiteral("3"));
+    w.Command1->click();
+    w.Command2->click();
     w.List4->addItems(QStringList(32767, QStringLiteral("1")));
     w.Command3->click();
-    const qint64 sum = 32767 + w.List4->item(32767)->text().toLongLong();
     QCOMPARE(w.List4->count(), 32768);
-    const qint64 estimate = 28 * 48 * 32768LL / sum;
-    QCOMPARE(w.Text4->toolTip(),
-             QStringLiteral("共进行了 32768 次二次重捕，重捕的平均标记个体数为 %1 只，此地约有蝴蝶 %2 只。")
-                 .arg(w.Text4->text())
-                 .arg(estimate));
-    QCOMPARE(w.Text4->text(), QString::number(double(sum) / 32768, 'f', 2));
+    QCOMPARE(w.List4->item(32767)->text(), QStringLiteral("3"));
+    // 32770 / 32768 = 1.00006...; 28 * 3 * 32768 / 32770 = 83.99..., cut to 83.
+    QCOMPARE(w.Text4->text(), QStringLiteral("1.00"));
+    QCOMPARE(
+        w.Text4->toolTip(),
+        QStringLiteral("共进行了 32768 次二次重捕，重捕的平均标记个体数为 1.00 只，此地约有蝴蝶 83 只。"));
+    QCOMPARE(run.random.scriptLeft(), 0);
 }
 
 QTEST_MAIN(TestMarkRecapture)

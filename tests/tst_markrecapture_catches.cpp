@@ -1,5 +1,6 @@
 #include "catches.h"
 #include "randomsource.h"
+#include "testhelpers.h"
 
 #include <QSet>
 #include <QTest>
@@ -36,7 +37,7 @@ void TestCatches::populationSizeSpansItsRange_data() {
     QTest::newRow("r = 0, the smallest population") << 0.0f << 151;
     QTest::newRow("just past 1/257: the second value") << float(1.0 / 257 + 1e-7) << 152;
     QTest::newRow("r = 0.5") << 0.5f << 279;
-    QTest::newRow("largest r: 407, never 408") << (1.0f - 1.0f / 16777216.0f) << 407;
+    QTest::newRow("largest r: 407, never 408") << kHighestValue << 407;
 }
 
 void TestCatches::populationSizeSpansItsRange() {

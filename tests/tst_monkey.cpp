@@ -11,6 +11,7 @@
 #include "plotwidget.h"
 #include "quadratwindow.h"
 #include "randomsource.h"
+#include "testhelpers.h"
 #include "windowsetup.h"
 
 #include <QCheckBox>
@@ -47,17 +48,10 @@ qint64 residentKiB() {
     return -1;
 }
 
-QStringList itemTexts(const QListWidget *list) {
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
-    return texts;
-}
-
 // The cell indices a list names; fails the run when one is not a whole index or occurs twice.
 QSet<int> distinctIndices(const QListWidget *list, int lastIndex, QString *fault) {
     QSet<int> cells;
-    for (const QString &text : itemTexts(list)) {
+    for (const QString &text : listItems(list)) {
         bool ok = false;
         const int index = text.toInt(&ok);
         if (!ok || index < 0 || index > lastIndex || text != QString::number(index))
@@ -265,7 +259,7 @@ QString TestMonkey::checkMarkRecaptureWindow(const 标志重捕法 *w) {
             return QStringLiteral("second catch of %1").arg(secondCatch.size());
         if (numberParse(w->List4->item(w->List4->count() - 1)->text()) > secondCatch.size())
             return QStringLiteral("more marked butterflies than caught");
-    } else if (itemTexts(w->List3) != secondCatchBefore_ && w->List4->count() != 0) {
+    } else if (listItems(w->List3) != secondCatchBefore_ && w->List4->count() != 0) {
         return QStringLiteral("a second catch without its row");
     }
 
@@ -307,7 +301,7 @@ void TestMonkey::randomUserEvents() {
         QVERIFY(window != nullptr);
         if (auto *m = dynamic_cast<标志重捕法 *>(window)) {
             firstCatchBefore_ = m->List2->count();
-            secondCatchBefore_ = itemTexts(m->List3);
+            secondCatchBefore_ = listItems(m->List3);
             rowsBefore_ = m->List4->count();
         }
         act(window);

@@ -3,6 +3,7 @@
 #include "plantfield.h"
 #include "randomsource.h"
 #include "sampling.h"
+#include "testhelpers.h"
 
 #include <QTest>
 
@@ -12,9 +13,6 @@
 Q_DECLARE_METATYPE(QuadratSize)
 
 namespace {
-
-// The largest value the random source can give: 1 - 2^-24.
-constexpr float kHighest = 1.0f - 1.0f / 16777216.0f;
 
 // Pearson's statistic of counts that should all equal `expected`.
 double chiSquare(const QList<int> &counts, double expected) {
@@ -137,7 +135,7 @@ void TestQuadratCore::patternDraws_data() {
     QTest::newRow("five-point 1 m, a then b")
         << true << QuadratSize::Small << std::vector<float>{0.99f, 0.0f} << QList<int>{0, 4, 32, 60, 64};
     QTest::newRow("five-point 1 m, a 0 b 9")
-        << true << QuadratSize::Small << std::vector<float>{0.0f, kHighest}
+        << true << QuadratSize::Small << std::vector<float>{0.0f, kHighestValue}
         << QList<int>{69, 73, 101, 129, 133};
     // Five-point, 3 m: o = nearest(2r), an exact half to the even neighbour.
     QTest::newRow("five-point 3 m, r 0.25 gives o 0")
@@ -150,7 +148,7 @@ void TestQuadratCore::patternDraws_data() {
     QTest::newRow("five-point 1.5 m, v then b")
         << true << QuadratSize::Medium << std::vector<float>{0.5f, 0.0f} << QList<int>{0, 4, 22, 40, 44};
     QTest::newRow("five-point 1.5 m, v 0 b 4")
-        << true << QuadratSize::Medium << std::vector<float>{0.49f, kHighest}
+        << true << QuadratSize::Medium << std::vector<float>{0.49f, kHighestValue}
         << QList<int>{14, 18, 36, 54, 58};
     QTest::newRow("five-point none") << true << QuadratSize::None << std::vector<float>{} << QList<int>{};
 
@@ -160,7 +158,7 @@ void TestQuadratCore::patternDraws_data() {
     QTest::newRow("equidistant 1 m, s 2 stays")
         << false << QuadratSize::Small << std::vector<float>{0.0f, 0.5f, 0.0f} << QList<int>{1, 3, 5, 7};
     QTest::newRow("equidistant 1 m, a 8 s 3 c 5")
-        << false << QuadratSize::Small << std::vector<float>{kHighest, kHighest, kHighest}
+        << false << QuadratSize::Small << std::vector<float>{kHighestValue, kHighestValue, kHighestValue}
         << QList<int>{125, 128, 131, 134};
     QTest::newRow("equidistant 1 m, a half to even")
         << false << QuadratSize::Small << std::vector<float>{0.0625f, 0.0f, 0.0f} << QList<int>{1, 3, 5, 7};
@@ -173,7 +171,8 @@ void TestQuadratCore::patternDraws_data() {
     QTest::newRow("equidistant 1.5 m, r 0.5 gives a 2, s 2")
         << false << QuadratSize::Medium << std::vector<float>{0.5f, 0.4f} << QList<int>{21, 23, 25, 27};
     QTest::newRow("equidistant 1.5 m, a 5, s 3")
-        << false << QuadratSize::Medium << std::vector<float>{kHighest, 0.7f} << QList<int>{50, 53, 56, 59};
+        << false << QuadratSize::Medium << std::vector<float>{kHighestValue, 0.7f}
+        << QList<int>{50, 53, 56, 59};
     QTest::newRow("equidistant none") << false << QuadratSize::None << std::vector<float>{} << QList<int>{};
 }
 
@@ -211,11 +210,11 @@ void TestQuadratCore::plantTotalEnds_data() {
     QTest::addColumn<float>("r");
     QTest::addColumn<int>("total");
     QTest::newRow("少 lowest") << 0 << 0.0f << 101;
-    QTest::newRow("少 highest") << 0 << kHighest << 300;
+    QTest::newRow("少 highest") << 0 << kHighestValue << 300;
     QTest::newRow("中 lowest") << 1 << 0.0f << 301;
-    QTest::newRow("中 highest") << 1 << kHighest << 600;
+    QTest::newRow("中 highest") << 1 << kHighestValue << 600;
     QTest::newRow("多 lowest") << 2 << 0.0f << 501;
-    QTest::newRow("多 highest") << 2 << kHighest << 900;
+    QTest::newRow("多 highest") << 2 << kHighestValue << 900;
     QTest::newRow("多 middle") << 2 << 0.5f << 701;
 }
 
@@ -257,7 +256,7 @@ void TestQuadratCore::speciesDraw() {
     QCOMPARE(speciesOf(0.0f), 0);
     QCOMPARE(speciesOf(0.1f), 1);
     QCOMPARE(speciesOf(0.55f), 5);
-    QCOMPARE(speciesOf(kHighest), 9);
+    QCOMPARE(speciesOf(kHighestValue), 9);
 }
 
 void TestQuadratCore::speciesAreUniform() {
@@ -281,10 +280,10 @@ void TestQuadratCore::penWidths_data() {
     QTest::newRow("4, 4.5 to even") << 4.0 << 0.125f << 4;
     QTest::newRow("4, 5.5 to even") << 4.0 << 0.375f << 6;
     QTest::newRow("4, 7.5 to even") << 4.0 << 0.875f << 8;
-    QTest::newRow("4, highest") << 4.0 << kHighest << 8;
+    QTest::newRow("4, highest") << 4.0 << kHighestValue << 8;
     QTest::newRow("18, lowest") << 18.0 << 0.0f << 18;
     QTest::newRow("18, 27") << 18.0 << 0.5f << 27;
-    QTest::newRow("18, highest") << 18.0 << kHighest << 36;
+    QTest::newRow("18, highest") << 18.0 << kHighestValue << 36;
     QTest::newRow("7, 10.5 to even") << 7.0 << 0.5f << 10;
 }
 

@@ -6,6 +6,7 @@
 #include "plotwidget.h"
 #include "quadratwindow.h"
 #include "randomsource.h"
+#include "testhelpers.h"
 #include "windowsetup.h"
 
 #include <QListWidget>
@@ -28,9 +29,6 @@ struct QuadratFixture {
     样方法模拟调查 window;
     bool loaded;
 };
-
-// The largest value the random source can give: 1 - 2^-24.
-inline constexpr float kHighestValue = 1.0f - 1.0f / 16777216.0f;
 
 // Values that make a draw without repetition over 0..lastIndex take the indices in `order` one
 // pass each (nearest(lastIndex × r) gives the index), then the remaining indices in rising order.
@@ -57,13 +55,6 @@ inline std::vector<float> permutationScript(int lastIndex, const QList<int> &ord
 inline std::vector<float> operator+(std::vector<float> a, const std::vector<float> &b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
-}
-
-inline QStringList listItems(const QListWidget *list) {
-    QStringList items;
-    for (int i = 0; i < list->count(); ++i)
-        items << list->item(i)->text();
-    return items;
 }
 
 // The visible quadrats, each named by its objectName, in array order.
