@@ -15,3 +15,12 @@ inline QStringList listItems(const QListWidget *list) {
         items << list->item(i)->text();
     return items;
 }
+
+// Plants per square metre of the 15 m x 9 m plot: count / 135 by long division, to two decimals,
+// the last one rounded up from a remainder of half the divisor or more.
+inline QString perSquareMetre(int count) {
+    int hundredths = count * 100 / 135;
+    if (2 * (count * 100 % 135) >= 135)
+        ++hundredths;
+    return QStringLiteral("%1.%2").arg(hundredths / 100).arg(hundredths % 100, 2, 10, QLatin1Char('0'));
+}

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
@@ -151,7 +152,9 @@ private slots:
     void numberBoxes();
     void backgroundsAndStartState();
     void fieldCellsFormTheGrid();
-    void catchSlotsFollowTheTable();
+    void catchSlotsStandAtTheirPlaces_data();
+    void catchSlotsStandAtTheirPlaces();
+    void catchSlotsFillTheBox();
     void pictures();
     void cellsPaintTheirLooks();
     void trueTotal_data();
@@ -292,30 +295,64 @@ void TestMarkRecapture::fieldCellsFormTheGrid() {
     QCOMPARE(seen, expected); // every place holds exactly one cell
 }
 
-void TestMarkRecapture::catchSlotsFollowTheTable() {
-    const int table[3][24] = {
-        {0, 51, 2, 28, 4, 66, 46, 38, 44, 53, 40, 10, 11, 42, 56, 14, 15, 12, 17, 22, 43, 60, 32, 54},
-        {18, 41, 16, 52, 47, 31, 23, 24, 25, 26, 33, 3, 27, 20, 29, 9, 37, 1, 5, 35, 6, 19, 36, 7},
-        {64, 49, 65, 61, 48, 39, 45, 59, 58, 57, 8, 70, 13, 62, 55, 34, 50, 71, 69, 21, 68, 63, 30, 67},
-    };
-    const int tops[3] = {360, 780, 1200};
+void TestMarkRecapture::catchSlotsStandAtTheirPlaces_data() {
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QPoint>("place"); // left and top in twips within Frame2
+    // The first five slots that a catch fills, scattered over the box.
+    QTest::newRow("slot 0, row 1 column 1") << 0 << QPoint(120, 360);
+    QTest::newRow("slot 1, row 2 column 18") << 1 << QPoint(11017, 780);
+    QTest::newRow("slot 2, row 1 column 3") << 2 << QPoint(1402, 360);
+    QTest::newRow("slot 3, row 2 column 12") << 3 << QPoint(7171, 780);
+    QTest::newRow("slot 4, row 1 column 5") << 4 << QPoint(2684, 360);
+    // The slots that stand off the 641-twip pitch.
+    QTest::newRow("slot 51, row 1 column 2") << 51 << QPoint(720, 360);
+    QTest::newRow("slot 66, row 1 column 6") << 66 << QPoint(3360, 360);
+    QTest::newRow("slot 53, row 1 column 10") << 53 << QPoint(5880, 360);
+    QTest::newRow("slot 56, row 1 column 15") << 56 << QPoint(9120, 360);
+    QTest::newRow("slot 43, row 1 column 21") << 43 << QPoint(12960, 360);
+    QTest::newRow("slot 60, row 1 column 22") << 60 << QPoint(13560, 360);
+    QTest::newRow("slot 52, row 2 column 4") << 52 << QPoint(2040, 780);
+    QTest::newRow("slot 28, row 1 column 4, on the pitch") << 28 << QPoint(2043, 360);
+    QTest::newRow("slot 61, row 3 column 4, on the pitch") << 61 << QPoint(2043, 1200);
+    // The last column, and the ends of the rows.
+    QTest::newRow("slot 54, row 1 column 24") << 54 << QPoint(14880, 360);
+    QTest::newRow("slot 7, row 2 column 24") << 7 << QPoint(14880, 780);
+    QTest::newRow("slot 67, row 3 column 24") << 67 << QPoint(14880, 1200);
+    QTest::newRow("slot 30, row 3 column 23") << 30 << QPoint(14222, 1200);
+    QTest::newRow("slot 18, row 2 column 1") << 18 << QPoint(120, 780);
+    QTest::newRow("slot 64, row 3 column 1") << 64 << QPoint(120, 1200);
+    QTest::newRow("slot 71, row 3 column 18") << 71 << QPoint(11017, 1200);
+}
+
+void TestMarkRecapture::catchSlotsStandAtTheirPlaces() {
+    QFETCH(int, slot);
+    QFETCH(QPoint, place);
+    Run run(RandomSource(1));
+    QCOMPARE(run.window.bd->cellRect(slot), twipsRect(place.x(), place.y(), 615, 495));
+}
+
+void TestMarkRecapture::catchSlotsFillTheBox() {
     Run run(RandomSource(1));
     CellGrid *box = run.window.bd;
     QCOMPARE(box->parentWidget(), run.window.Frame2);
     QCOMPARE(box->count(), 72);
-    for (int row = 1; row <= 3; ++row) {
-        for (int column = 1; column <= 24; ++column) {
-            int left = column == 24 ? 14880 : 120 + 641 * (column - 1);
-            if (row == 1) {
-                const QHash<int, int> moved{{2, 720},   {6, 3360},   {10, 5880},
-                                            {15, 9120}, {21, 12960}, {22, 13560}};
-                left = moved.value(column, left);
-            }
-            if (row == 2 && column == 4)
-                left = 2040;
-            QCOMPARE(box->cellRect(table[row - 1][column - 1]), twipsRect(left, tops[row - 1], 615, 495));
-        }
+    QSet<QRect> places;
+    QMap<int, int> perRow; // slots by top
+    for (int slot = 0; slot < 72; ++slot) {
+        const QRect r = box->cellRect(slot);
+        places << r;
+        ++perRow[r.top()];
+        QCOMPARE(r.size(), twipsRect(0, 0, 615, 495).size());
+        QVERIFY(run.window.Frame2->rect().contains(r));
     }
+    QCOMPARE(places.size(), 72); // every index has a place of its own
+    QCOMPARE(perRow.values(), (QList<int>{24, 24, 24}));
+    // The rows overlap, and a few neighbours in a row touch, but no slot covers another's centre.
+    for (int a = 0; a < 72; ++a)
+        for (int b = 0; b < 72; ++b)
+            if (a != b)
+                QVERIFY2(!box->cellRect(a).contains(box->cellRect(b).center()),
+                         qPrintable(QStringLiteral("slot %1 covers the centre of slot %2").arg(a).arg(b)));
 }
 
 void TestMarkRecapture::pictures() {

@@ -218,7 +218,7 @@ QString TestMonkey::checkQuadratWindow(const 样方法模拟调查 *w) {
             sum += (long long)numberParse(result->text());
         if (sum < 101 || sum > 900)
             return QStringLiteral("plant total %1").arg(sum);
-        const QString density = twoDecimals(sum, 135) + QStringLiteral("株/平方米");
+        const QString density = perSquareMetre(int(sum)) + QStringLiteral("株/平方米");
         if (w->Text1->text() != density)
             return QStringLiteral("counts add up to %1 but the density reads \"%2\"")
                 .arg(sum)

@@ -7,7 +7,6 @@
 #include "legendcircle.h"
 #include "messageboxwatcher.h"
 #include "messages.h"
-#include "numbers.h"
 #include "twips.h"
 
 #include <QCheckBox>
@@ -617,11 +616,11 @@ void TestQuadratWindow::fieldTotalsInTheirRanges() {
         for (QLineEdit *box : w.jg) {
             const QStringList parts = box->text().split(QStringLiteral(" / "));
             QCOMPARE(parts.size(), 2);
-            QCOMPARE(parts[1], twoDecimals(parts[0].toInt(), 135));
+            QCOMPARE(parts[1], perSquareMetre(parts[0].toInt()));
             sum += parts[0].toInt();
         }
         QVERIFY(sum >= lowest && sum <= highest);
-        QCOMPARE(w.Text1->text(), twoDecimals(sum, 135) + QStringLiteral("株/平方米"));
+        QCOMPARE(w.Text1->text(), perSquareMetre(sum) + QStringLiteral("株/平方米"));
         QTest::mouseDClick(w.Text1, Qt::LeftButton);
         QTRY_COMPARE(watcher.boxes.size(), run + 1);
         QCOMPARE(watcher.boxes.last().text, QString::number(sum));
@@ -647,25 +646,21 @@ void TestQuadratWindow::totalReport() {
 
 void TestQuadratWindow::plantSizeStepper_data() {
     QTest::addColumn<bool>("up");
-    QTest::addColumn<int>("presses");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("< once") << false << 1 << "6";
-    QTest::newRow("< three times reaches 4") << false << 3 << "4";
-    QTest::newRow("< stops at 4") << false << 5 << "4";
-    QTest::newRow("> once") << true << 1 << "8";
-    QTest::newRow("> eleven times reaches 18") << true << 11 << "18";
-    QTest::newRow("> stops at 18") << true << 14 << "18";
+    QTest::addColumn<QStringList>("texts"); // the size after each press, from the start size 7
+    QTest::newRow("< down to 4, and there it stays") << false << QStringList{"6", "5", "4", "4", "4"};
+    QTest::newRow("> up to 18, and there it stays")
+        << true << QStringList{"8", "9", "10", "11", "12", "13", "14", "15", "16", "17", "18", "18", "18"};
 }
 
 void TestQuadratWindow::plantSizeStepper() {
     QFETCH(bool, up);
-    QFETCH(int, presses);
-    QFETCH(QString, text);
+    QFETCH(QStringList, texts);
     QuadratFixture f;
     样方法模拟调查 &w = f.window;
-    for (int i = 0; i < presses; ++i)
+    for (int press = 0; press < texts.size(); ++press) {
         (up ? w.Command9 : w.Command8)->click();
-    QCOMPARE(w.Text2->text(), text);
+        QCOMPARE(w.Text2->text(), texts[press]);
+    }
     QCOMPARE(f.random.draws(), 0);
 }
 
