@@ -14,6 +14,8 @@ struct BenchRow {
 
 // Runs body the given number of times and returns the median wall time in milliseconds.
 double medianMs(int runs, const std::function<void()> &body);
+// The same, with setUp run untimed before each run of body.
+double medianMs(int runs, const std::function<void()> &setUp, const std::function<void()> &body);
 
 // The benchmarks of each area, each returning its rows.
 QList<BenchRow> frameBenches();

@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int kRuns = 201;
+constexpr int kFarRow = 30000;
 const QString kGoal = QStringLiteral("goal below 2 ms median");
 
 quint64 fixedClock() {
@@ -74,10 +75,39 @@ QList<BenchRow> markRecaptureBenches() {
     if (window.List3->count() != 72)
         qWarning("第二次捕蝶 caught %d butterflies, not 72", window.List3->count());
 
+    // 第二次捕蝶 at row 1 of List4 against row 30,000: a press, with what the window does after it
+    // before the next one (the list's layout and the repaint of the field and the catch box).
+    const auto press = [&] {
+        window.Command3->click();
+        QCoreApplication::processEvents();
+        repaintField(window);
+    };
+    constexpr int kFarRuns = 101;
+    const double firstRow = medianMs(
+        kFarRuns,
+        [&] {
+            window.Command1->click();
+            window.Command2->click();
+            window.Command4->click();
+            window.Command5->click();
+            QCoreApplication::processEvents();
+        },
+        press);
+    while (window.List4->count() < kFarRow - 1)
+        window.Command3->click();
+    QCoreApplication::processEvents();
+    const double farRow = medianMs(kFarRuns, press);
+    if (window.List4->count() != kFarRow - 1 + kFarRuns)
+        qWarning("List4 holds %d rows, not %d", window.List4->count(), kFarRow - 1 + kFarRuns);
+
     return {
         {QStringLiteral("初始化: 407 butterflies, with the repaint of the field and the catch box"),
          initialise, kGoal},
         {QStringLiteral("第二次捕蝶: a catch of 72, with the repaint of the field and the catch box"),
          secondCatch, kGoal},
+        {QStringLiteral("第二次捕蝶 at row 1 of List4, with the list's layout and the repaints"), firstRow,
+         QString()},
+        {QStringLiteral("第二次捕蝶 at row 30,000 of List4, with the list's layout and the repaints"), farRow,
+         QStringLiteral("%1 times row 1, goal at most 1.5").arg(farRow / firstRow, 0, 'f', 2)},
     };
 }

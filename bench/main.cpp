@@ -10,9 +10,15 @@
 #include <vector>
 
 double medianMs(int runs, const std::function<void()> &body) {
+    return medianMs(
+        runs, [] {}, body);
+}
+
+double medianMs(int runs, const std::function<void()> &setUp, const std::function<void()> &body) {
     std::vector<double> times;
     times.reserve(size_t(runs));
     for (int i = 0; i < runs; ++i) {
+        setUp();
         QElapsedTimer timer;
         timer.start();
         body();

@@ -114,6 +114,9 @@ void 标志重捕法::buildControls() {
 void 标志重捕法::buildStores() {
     // Beyond the right edge of the client area: never seen, but reachable by the Tab key.
     List4 = place(new QListWidget(this), "List4", twipsRect(17160, 240, 735, 8160));
+    // Every row is one short number: rows of one height let the list lay out a new row without
+    // measuring all the others, so that a second catch costs the same at any row.
+    List4->setUniformItemSizes(true);
     List1 = place(new QListWidget(this), "List1", twipsRect(18480, 4560, 1215, 3480));
     List3 = place(new QListWidget(this), "List3", twipsRect(20040, 360, 975, 9960));
     List2 = place(new QListWidget(this), "List2", twipsRect(21240, 360, 1215, 3480));
@@ -165,6 +168,8 @@ void 标志重捕法::Command1_Click() {
     List2->clear();
     List3->clear();
     List4->clear();
+    recaptureRows_ = 0;
+    recaptureSum_ = 0;
     Text4->setText(QString());
     Text4->setToolTip(kRunStartSummary);
 
@@ -287,10 +292,11 @@ void 标志重捕法::Command3_Click() {
     }
 
     List4->addItem(intText(recaptured));
-    qint64 rowSum = 0;
-    const qint64 rows = List4->count();
-    for (int row = 0; row < rows; ++row)
-        rowSum += integerPart(numberParse(List4->item(row)->text()));
+    // Only the rows added since the last press are read: one, unless rows came by other ways.
+    for (; recaptureRows_ < List4->count(); ++recaptureRows_)
+        recaptureSum_ += integerPart(numberParse(List4->item(int(recaptureRows_))->text()));
+    const qint64 rows = recaptureRows_;
+    const qint64 rowSum = recaptureSum_;
     Text4->setText(meanRecaptureText(rowSum, rows));
 
     // While no second catch has found a marked butterfly there is no estimate, and the tool tip

@@ -71,4 +71,8 @@ private:
     QString startText() const;
 
     WindowServices &services_;
+    // The sum of List4's first recaptureRows_ rows, carried on as rows are added so that a second
+    // catch costs the same at any row; both go back to 0 when List4 is emptied.
+    qint64 recaptureRows_ = 0;
+    qint64 recaptureSum_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "butterflypictures.h"
 #include "captionframe.h"
+#include "catches.h"
 #include "catchsizebox.h"
 #include "cellgrid.h"
 #include "markrecapturewindow.h"
@@ -176,6 +177,7 @@ private slots:
     void smallerSecondCatchClearsTheBox_data();
     void smallerSecondCatchClearsTheBox();
     void countsPastSixteenBits();
+    void newRunCountsItsOwnCatchesOnly();
 };
 
 void TestMarkRecapture::widgetsStandAtTheirPlaces_data() {
@@ -834,6 +836,34 @@ void TestMarkRecapture::countsPastSixteenBits() {
         w.Text4->toolTip(),
         QStringLiteral("共进行了 32768 次二次重捕，重捕的平均标记个体数为 1.00 只，此地约有蝴蝶 83 只。"));
     QCOMPARE(run.random.scriptLeft(), 0);
+}
+
+void TestMarkRecapture::newRunCountsItsOwnCatchesOnly() {
+    Run run(RandomSource(5, [] { return quint64(9); }));
+    标志重捕法 &w = run.window;
+    w.bd01->setText(QStringLiteral("72"));
+    w.Text1->setText(QStringLiteral("72"));
+    const auto firstCatch = [&] {
+        w.Command1->click();
+        w.Command2->click();
+        w.Command4->click();
+        w.Command5->click();
+    };
+    firstCatch();
+    for (int press = 0; press < 3; ++press)
+        w.Command3->click();
+    QCOMPARE(w.List4->count(), 3);
+
+    // After 初始化 the mean and the summary are those of the new run's one second catch.
+    firstCatch();
+    w.Command3->click();
+    QCOMPARE(w.List4->count(), 1);
+    const qint64 recaptured = w.List4->item(0)->text().toLongLong();
+    QVERIFY(recaptured > 0);
+    QCOMPARE(w.Text4->text(), meanRecaptureText(recaptured, 1));
+    QVERIFY2(w.Text4->toolTip().startsWith(QStringLiteral("共进行了 1 次二次重捕，重捕的平均标记个体数为 ") +
+                                           w.Text4->text() + QStringLiteral(" 只，")),
+             qPrintable(w.Text4->toolTip()));
 }
 
 QTEST_MAIN(TestMarkRecapture)
