@@ -19,7 +19,7 @@ public:
     // Opens the quadrat window. False when an earlier copy runs: nothing is shown then.
     bool start();
 
-    // The one open window, or null once the program is over.
+    // The one open window, or null once the program is over. For inspection by the tests.
     QWidget *currentWindow() const { return current_; }
     bool quadratWindowOpen() const { return current_ != nullptr && currentKind_ == Window::Quadrat; }
 

@@ -24,8 +24,10 @@ public:
     int count() const { return int(cells_.size()); }
     // An index outside the grid is skipped; it reads as blank.
     void setLook(int index, CellLook look);
-    CellLook look(int index) const;
     void setAllLooks(CellLook look);
+
+    // For inspection by the tests and the benchmark; the window only sets looks.
+    CellLook look(int index) const;
     // Where the cell stands within the parent.
     QRect cellRect(int index) const;
     // How many cells show the given look.

@@ -28,7 +28,7 @@ public:
     // Registers with the plot, which becomes its parent; starts hidden.
     QuadratShape(PlotWidget *plot, const QString &name, const QRect &placeTwips);
 
-    QRect place() const { return place_; }         // twips on the drawing area
+    QRect place() const { return place_; }         // twips on the drawing area; kept for inspection
     QRect pixelRect() const { return pixelRect_; } // pixels on the drawing area, not cut at its edges
 
     bool isVisible() const { return visible_; }
@@ -59,7 +59,7 @@ public:
     double scaleWidth() const;
     double scaleHeight() const;
 
-    // The background picture; a null image for none.
+    // The background picture; a null image for none. Read back only for inspection.
     const QImage &picture() const { return picture_; }
     void setPicture(const QImage &picture);
 
@@ -68,7 +68,7 @@ public:
     // A round dot `width` pixels across centred on (x, y) in twips, painted over the earlier ones.
     void plotPoint(float x, float y, int width, QColor colour);
     // The kept dots, one pixel per pixel of the drawing area, transparent where there is none; a null
-    // image before the first dot or clear.
+    // image before the first dot or clear. Read back only for inspection.
     const QImage &dots() const { return dots_; }
 
 protected:
