@@ -2,9 +2,8 @@
 
 #include "markrecapturewindow.h"
 #include "quadratwindow.h"
+#include "windowplace.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 
 AppFrame::AppFrame(RandomSource &random, std::function<bool()> earlierCopyRuns, QObject *parent)
@@ -46,12 +45,9 @@ bool AppFrame::open(Window kind) {
     current_ = window;
     currentKind_ = kind;
 
-    // Centred on the screen, frame included as far as it is known before the first show.
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect place(QPoint(), window->size());
-        place.moveCenter(screen->availableGeometry().center());
-        window->move(place.topLeft());
-    }
+    // Centred on the screen, frame included: both windows have the same frame, so the frame of the
+    // window before it is the frame it will get.
+    placeCentred(window, lastFrame_);
     window->show();
     return true;
 }
@@ -62,6 +58,7 @@ void AppFrame::switchWindow() {
         return;
     const Window other = currentKind_ == Window::Quadrat ? Window::MarkRecapture : Window::Quadrat;
     current_ = nullptr; // its closing is part of the switch, not the end of the program
+    lastFrame_ = frameMargins(old);
     old->close();
     if (!open(other))
         emit ended();

@@ -2,6 +2,7 @@
 
 #include "windowsetup.h"
 
+#include <QMargins>
 #include <QObject>
 
 class QWidget;
@@ -41,4 +42,6 @@ private:
     WindowServices services_;
     QWidget *current_ = nullptr;
     Window currentKind_ = Window::Quadrat;
+    // The frame the window manager put around the window open before; none at the start.
+    QMargins lastFrame_;
 };

@@ -7,6 +7,7 @@
 #include "plotwidget.h"
 #include "quadratwindow.h"
 #include "randomsource.h"
+#include "windowplace.h"
 #include "windowsetup.h"
 
 #include <QApplication>
@@ -17,6 +18,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
+
+#include <tuple>
 
 namespace {
 
@@ -50,6 +53,8 @@ private slots:
     void quitting_data();
     void quitting();
     void earlierCopyEndsTheStartSilently();
+    void frameCentredOnTheAvailableArea_data();
+    void frameCentredOnTheAvailableArea();
 };
 
 void TestFrame::startsInTheQuadratWindow() {
@@ -60,10 +65,18 @@ void TestFrame::startsInTheQuadratWindow() {
     QCOMPARE(openWindows().size(), 1);
     QWidget *window = frame.currentWindow();
     QCOMPARE(window->windowTitle(), kWindowTitle);
-    // Centred on the screen.
+    // Centred on the screen; the offscreen screen is smaller than the window, whose top-left corner
+    // then stands on the screen's top-left.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    QVERIFY(qAbs(window->geometry().center().x() - screen.center().x()) <= 2);
-    QVERIFY(qAbs(window->geometry().center().y() - screen.center().y()) <= 2);
+    const QRect outline = window->frameGeometry();
+    for (const auto &[start, size, screenStart, screenSize] :
+         {std::tuple{outline.left(), outline.width(), screen.left(), screen.width()},
+          std::tuple{outline.top(), outline.height(), screen.top(), screen.height()}}) {
+        if (size <= screenSize)
+            QVERIFY(qAbs(2 * start + size - 2 * screenStart - screenSize) <= 2);
+        else
+            QCOMPARE(start, screenStart);
+    }
     QCOMPARE(random.draws(), 0); // opening draws nothing
     QCOMPARE(random.reseeds(), 0);
 }
@@ -249,6 +262,30 @@ void TestFrame::earlierCopyEndsTheStartSilently() {
     settle();
     QVERIFY(openWindows().isEmpty());
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void TestFrame::frameCentredOnTheAvailableArea_data() {
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<QPoint>("place");
+    QTest::newRow("the quadrat window on 1600 x 1000")
+        << QRect(0, 0, 1600, 1000) << QSize(1061, 721) << QPoint(269, 139);
+    QTest::newRow("a panel across the top")
+        << QRect(0, 30, 1600, 970) << QSize(1061, 721) << QPoint(269, 154);
+    QTest::newRow("a second screen right of the first")
+        << QRect(1600, 0, 1366, 768) << QSize(1061, 721) << QPoint(1752, 23);
+    QTest::newRow("taller than the area: the top on its top")
+        << QRect(0, 0, 1366, 768) << QSize(1096, 771) << QPoint(135, 0);
+    QTest::newRow("larger both ways: the top-left on its top-left")
+        << QRect(0, 24, 1600, 976) << QSize(1643, 1146) << QPoint(0, 24);
+    QTest::newRow("exactly the area") << QRect(0, 0, 1096, 771) << QSize(1096, 771) << QPoint(0, 0);
+}
+
+void TestFrame::frameCentredOnTheAvailableArea() {
+    QFETCH(QRect, available);
+    QFETCH(QSize, frame);
+    QFETCH(QPoint, place);
+    QCOMPARE(centredFramePlace(available, frame), place);
 }
 
 QTEST_MAIN(TestFrame)
