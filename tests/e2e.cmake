@@ -6,3 +6,20 @@ add_test(NAME road_x11
          COMMAND ${KELVARO_X11_HARNESS} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/road.py $<TARGET_FILE:kelvaro-sim>)
 set_tests_properties(road_x11 PROPERTIES TIMEOUT 600
                      ENVIRONMENT_MODIFICATION "${KELVARO_X11_ENVIRONMENT}")
+
+# Where the windows stand, and that Qt's own options change nothing, each in an X server of its own:
+# the program started with Qt's options; both windows on a small screen of 1366 x 768, and on the
+# usual screen scaled by 1.5, where a window is larger than the screen.
+set(KELVARO_WINDOW_PLACE ${CMAKE_CURRENT_SOURCE_DIR}/x11/window-place.py)
+add_test(NAME window_place_arguments_x11
+         COMMAND ${KELVARO_X11_HARNESS} ${KELVARO_WINDOW_PLACE} $<TARGET_FILE:kelvaro-sim> arguments)
+add_test(NAME window_place_small_screen_x11
+         COMMAND ${KELVARO_X11_HARNESS} ${KELVARO_WINDOW_PLACE} $<TARGET_FILE:kelvaro-sim> switch)
+add_test(NAME window_place_scaled_x11
+         COMMAND ${KELVARO_X11_HARNESS} ${KELVARO_WINDOW_PLACE} $<TARGET_FILE:kelvaro-sim> switch)
+set_tests_properties(window_place_arguments_x11 PROPERTIES TIMEOUT 300
+                     ENVIRONMENT_MODIFICATION "${KELVARO_X11_ENVIRONMENT}")
+set_tests_properties(window_place_small_screen_x11 PROPERTIES TIMEOUT 300
+                     ENVIRONMENT_MODIFICATION "${KELVARO_X11_ENVIRONMENT};XVFB_SCREEN=set:1366x768x24")
+set_tests_properties(window_place_scaled_x11 PROPERTIES TIMEOUT 300
+                     ENVIRONMENT_MODIFICATION "${KELVARO_X11_ENVIRONMENT};QT_SCALE_FACTOR=set:1.5")

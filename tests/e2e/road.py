@@ -184,6 +184,46 @@ def screen_size():
     return width, height
 
 
+def frame_extents(window):
+    """(left, right, top, bottom) of the frame the window manager put around the window."""
+    raw = xprop(window, "_NET_FRAME_EXTENTS")
+    return tuple(int(v) for v in raw.split(",")) if raw else None
+
+
+def frame_rect(window):
+    """The window with its frame, title bar and border included: (left, top, width, height)."""
+    x, y, width, height = geometry(window)
+    left, right, top, bottom = frame_extents(window) or (0, 0, 0, 0)
+    return x - left, y - top, width + left + right, height + top + bottom
+
+
+def work_area():
+    """The screen's available area (_NET_WORKAREA of the first desktop): (left, top, width, height)."""
+    raw = xprop("root", "_NET_WORKAREA")
+    if not raw:
+        return (0, 0) + screen_size()
+    return tuple(int(v) for v in raw.split(",")[:4])
+
+
+def placement_complaint(window):
+    """None when the window's frame stands centred on the available area to within one pixel, or, on
+    an axis where it is larger than the area, with its edge on the area's edge; else what is wrong."""
+    if frame_extents(window) is None:
+        return "the window manager has not framed the window yet"
+    frame = frame_rect(window)
+    area = work_area()
+    for axis, name in ((0, "horizontally"), (1, "vertically")):
+        start, size = frame[axis], frame[axis + 2]
+        area_start, area_size = area[axis], area[axis + 2]
+        if size <= area_size:
+            off = (start + size / 2) - (area_start + area_size / 2)
+        else:
+            off = start - area_start
+        if abs(off) > 1:
+            return f"the frame {frame} is {off:+.1f} px off its place {name} on the available area {area}"
+    return None
+
+
 class Shot:
     """A screenshot of one window as RGB rows."""
 
@@ -446,13 +486,13 @@ def odd_looks(looks):
 
 
 class Road:
-    def __init__(self, program, shots_dir):
+    def __init__(self, program, shots_dir, arguments=()):
         self.program = program
         self.shots_dir = shots_dir
         self.runtime = tempfile.mkdtemp(prefix="kelvaro-e2e-")
         env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime)
         env.pop("QT_QPA_PLATFORM", None)
-        self.process = subprocess.Popen([program], env=env)
+        self.process = subprocess.Popen([program, *arguments], env=env)
         self.pid = self.process.pid
         self.screen = screen_size()
         self.step = "start"
@@ -500,14 +540,10 @@ class Road:
         return window
 
     def check_frame(self, window, client):
-        x, y, width, height = geometry(window)
-        extents = [int(v) for v in (xprop(window, "_NET_FRAME_EXTENTS") or "0, 0, 0, 0").split(",")]
-        slack = max(extents) + 2
-        dx = x + width / 2 - self.screen[0] / 2
-        dy = y + height / 2 - self.screen[1] / 2
-        if abs(dx) > slack or abs(dy) > slack:
-            raise Failure(f"the window is not centred on the {self.screen} screen: its client area "
-                          f"stands at {x}, {y}")
+        # Centred with its frame, to within one pixel: the place is waited for, since the window is
+        # placed again once the window manager has framed it.
+        wait_until("the window's frame centred on the screen",
+                   lambda: (frame_rect(window), placement_complaint(window)))
         hints = tool("xprop", "-id", str(window), "WM_NORMAL_HINTS").decode()
         fixed = f"minimum size: {client[0]} by {client[1]}" in hints and \
             f"maximum size: {client[0]} by {client[1]}" in hints
@@ -541,6 +577,17 @@ class Road:
         windows = wait_until("the message box closed by Return", probe)
         if windows != [owner]:
             raise Failure(f"after the message box the open windows are {windows}")
+
+    def key_to(self, window, key):
+        """Presses a key once the window has the focus back (a message box has just closed)."""
+
+        def active():
+            now = (xprop("root", "_NET_ACTIVE_WINDOW") or "").split("#")[-1].strip()
+            focused = now.startswith("0x") and int(now, 16) == window
+            return (window, None) if focused else (None, f"the active window is {now}")
+
+        wait_until("the window active again", active)
+        tool("xdotool", "key", key)
 
     def has_information_icon(self, box):
         shot = Shot(box)
@@ -710,6 +757,14 @@ class Road:
         self.say('"第一次捕蝶" before "初始化": refused with a warning')
         self.warning(m, lambda: click(m, M_BUTTON["第一次捕蝶"]), '"第一次捕蝶" before "初始化"')
         self.wait_looks(m, "the start state after the refused catch", every)
+
+        # The click leaves the focus on the button; Enter and Space press it again, and the warning of
+        # the refused catch is the proof of each press.
+        self.say('"第二次捕蝶" before a first catch, by a click, then by Enter and by Space: three warnings')
+        self.warning(m, lambda: click(m, M_BUTTON["第二次捕蝶"]), '"第二次捕蝶" clicked')
+        for key in ("Return", "space"):
+            self.warning(m, lambda key=key: self.key_to(m, key), f'"第二次捕蝶" by the key {key}')
+        self.wait_looks(m, "the start state after the refused catches", every)
 
         self.say('"初始化": PopulationSize butterflies, all slots blank')
         click(m, M_BUTTON["初始化"])
