@@ -52,25 +52,25 @@ double PlotWidget::scaleHeight() const {
     return drawingArea().height() * kTwipsPerPixel;
 }
 
-void PlotWidget::setPicture(const QImage &picture) {
+void PlotWidget::setPicture(const GridPicture &picture) {
     picture_ = picture;
     groundStale_ = true;
     update(drawingArea());
 }
 
 void PlotWidget::clear() {
-    if (dots_.size() != drawingArea().size())
-        dots_ = QImage(drawingArea().size(), QImage::Format_ARGB32_Premultiplied);
-    dots_.fill(Qt::transparent);
-    groundStale_ = true;
+    dots_ = QImage();
+    ground_ = QImage();
     update(drawingArea());
 }
 
 void PlotWidget::plotPoint(float x, float y, int width, QColor colour) {
     if (width <= 0)
         return;
-    if (dots_.size() != drawingArea().size())
-        clear();
+    if (dots_.size() != drawingArea().size()) {
+        dots_ = QImage(drawingArea().size(), QImage::Format_ARGB32_Premultiplied);
+        dots_.fill(Qt::transparent);
+    }
     // The dot's square, w pixels a side around the point; a pixel belongs to the dot when its centre
     // lies within the circle that the square bounds.
     const double radius = width / 2.0;
@@ -98,13 +98,16 @@ void PlotWidget::composeGround() {
     if (ground_.size() != size)
         ground_ = QImage(size, QImage::Format_RGB32);
     QPainter painter(&ground_);
-    if (!QRect(QPoint(0, 0), picture_.size()).contains(ground_.rect()))
-        painter.fillRect(ground_.rect(), Qt::white);
-    if (!picture_.isNull())
-        painter.drawImage(0, 0, picture_);
-    if (!dots_.isNull())
-        painter.drawImage(0, 0, dots_);
+    paintPicture(painter, ground_.rect());
+    painter.drawImage(0, 0, dots_);
     groundStale_ = false;
+}
+
+void PlotWidget::paintPicture(QPainter &painter, const QRect &clip) const {
+    const QRect area = clip & QRect(QPoint(0, 0), drawingArea().size());
+    if (!picture_.rect().contains(area))
+        painter.fillRect(area, Qt::white);
+    picture_.paint(painter, area);
 }
 
 void PlotWidget::updateShape(const QuadratShape *shape) {
@@ -116,10 +119,18 @@ void PlotWidget::paintEvent(QPaintEvent *event) {
     const QRect area = drawingArea();
     QPainter painter(this);
     painter.setClipRect(area & event->rect());
-    // The picture and the dots are one image, so that a repaint costs the same with dots or without.
-    if (groundStale_)
-        composeGround();
-    painter.drawImage(area.topLeft(), ground_);
+    // Without dots the white and the grid lines are drawn; with dots the picture and the dots are
+    // one image, so that a repaint costs the same with any number of dots.
+    if (dots_.isNull()) {
+        painter.save();
+        painter.translate(area.topLeft());
+        paintPicture(painter, event->rect().translated(-area.topLeft()));
+        painter.restore();
+    } else {
+        if (groundStale_)
+            composeGround();
+        painter.drawImage(area.topLeft(), ground_);
+    }
     painter.setPen(Qt::NoPen);
     painter.setBrushOrigin(area.topLeft());
     for (const QuadratShape *shape : shapes_) {

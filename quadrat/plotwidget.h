@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quadratgrid.h"
+
 #include <QColor>
 #include <QFrame>
 #include <QImage>
@@ -46,8 +48,9 @@ private:
 };
 
 // The plot: a sunken picture box whose drawing area stands for the field of 15 m by 9 m. It paints,
-// from the bottom up, its picture (unscaled from the top-left corner, cut at the edges; white where
-// there is none), the kept layer of plant dots, and the visible quadrats.
+// from the bottom up, its grid picture (unscaled from the top-left corner, cut at the edges; white
+// where there is none), the kept layer of plant dots, and the visible quadrats. No image is kept
+// until the first dot: the white and the grid lines are drawn.
 class PlotWidget : public QFrame {
     Q_OBJECT
 public:
@@ -59,16 +62,16 @@ public:
     double scaleWidth() const;
     double scaleHeight() const;
 
-    // The background picture; a null image for none. Read back only for inspection.
-    const QImage &picture() const { return picture_; }
-    void setPicture(const QImage &picture);
+    // The background picture; a null picture for none. Read back only for inspection.
+    const GridPicture &picture() const { return picture_; }
+    void setPicture(const GridPicture &picture);
 
     // Removes every dot; the picture and the quadrats stay.
     void clear();
     // A round dot `width` pixels across centred on (x, y) in twips, painted over the earlier ones.
     void plotPoint(float x, float y, int width, QColor colour);
     // The kept dots, one pixel per pixel of the drawing area, transparent where there is none; a null
-    // image before the first dot or clear. Read back only for inspection.
+    // image while there is no dot. Read back only for inspection.
     const QImage &dots() const { return dots_; }
 
 protected:
@@ -80,10 +83,14 @@ private:
     // Repaints the part of the drawing area that a quadrat covers.
     void updateShape(const QuadratShape *shape);
 
-    // The picture with the dots on it, cut to the drawing area, made anew when it is stale.
+    // The picture with the dots on it, cut to the drawing area, made anew when it is stale; there
+    // are dots whenever it is painted.
     void composeGround();
+    // White, and the picture over it, in the part of the drawing area that clip covers (relative to
+    // the drawing area).
+    void paintPicture(QPainter &painter, const QRect &clip) const;
 
-    QImage picture_;
+    GridPicture picture_;
     QImage dots_;
     QImage ground_;
     bool groundStale_ = true;

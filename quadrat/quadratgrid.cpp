@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -33,26 +34,6 @@ const QuadratLayout &layoutOf(QuadratSize size) {
     return size == QuadratSize::Small ? small : size == QuadratSize::Medium ? medium : large;
 }
 
-// White, with one-pixel black lines at first + pitch × j (to the nearest pixel) across the picture.
-QImage gridPicture(QSize size, double firstX, double pitchX, double firstY, double pitchY) {
-    QImage picture(size, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    for (int j = 0;; ++j) {
-        const int x = int(std::lround(firstX + pitchX * j));
-        if (x >= size.width())
-            break;
-        painter.fillRect(x, 0, 1, size.height(), Qt::black);
-    }
-    for (int j = 0;; ++j) {
-        const int y = int(std::lround(firstY + pitchY * j));
-        if (y >= size.height())
-            break;
-        painter.fillRect(0, y, size.width(), 1, Qt::black);
-    }
-    return picture;
-}
-
 } // namespace
 
 QuadratGrid quadratGrid(QuadratSize size) {
@@ -80,17 +61,39 @@ QRect quadratPlace(QuadratSize size, int index) {
     return QRect(layout.lefts[column] + shift, layout.tops[row], layout.width, layout.height);
 }
 
-const QImage &smallGridPicture() {
-    static const QImage picture = gridPicture(QSize(853, 525), 55, 56.9, 1, 58);
-    return picture;
+void GridPicture::paint(QPainter &painter, const QRect &clip) const {
+    const QRect area = clip & rect();
+    if (area.isEmpty())
+        return;
+    painter.fillRect(area, Qt::white);
+    // Only the lines that cross the clip: the first one at or right of its left edge, and so on.
+    const auto firstLine = [](double first, double pitch, int from) {
+        return std::max(0, int(std::floor((from - 0.5 - first) / pitch)));
+    };
+    for (int j = firstLine(firstX_, pitchX_, area.left());; ++j) {
+        const int x = int(std::lround(firstX_ + pitchX_ * j));
+        if (x > area.right())
+            break;
+        if (x >= area.left())
+            painter.fillRect(x, area.top(), 1, area.height(), Qt::black);
+    }
+    for (int j = firstLine(firstY_, pitchY_, area.top());; ++j) {
+        const int y = int(std::lround(firstY_ + pitchY_ * j));
+        if (y > area.bottom())
+            break;
+        if (y >= area.top())
+            painter.fillRect(area.left(), y, area.width(), 1, Qt::black);
+    }
 }
 
-const QImage &mediumGridPicture() {
-    static const QImage picture = gridPicture(QSize(1279, 696), 1, 85, 1, 86.4);
-    return picture;
+GridPicture smallGridPicture() {
+    return GridPicture(QSize(853, 525), 55, 56.9, 1, 58);
 }
 
-const QImage &largeGridPicture() {
-    static const QImage picture = gridPicture(QSize(1705, 692), 2, 170, 2, 171.5);
-    return picture;
+GridPicture mediumGridPicture() {
+    return GridPicture(QSize(1279, 696), 1, 85, 1, 86.4);
+}
+
+GridPicture largeGridPicture() {
+    return GridPicture(QSize(1705, 692), 2, 170, 2, 171.5);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
-#include <QImage>
 #include <QRect>
+#include <QSize>
+
+class QPainter;
 
 // The quadrat sizes of the window, one per option of the size group.
 enum class QuadratSize { None, Small, Medium, Large };
@@ -22,11 +24,35 @@ QuadratGrid quadratGrid(QuadratSize size);
 // area: left, top, width and height. Each lies within its cell of the size's grid picture.
 QRect quadratPlace(QuadratSize size, int index);
 
-// The grid pictures behind the quadrats, one-pixel black lines on white, one pixel to 15 twips.
-// Built once and shared: every copy is the same picture.
+// A grid picture behind the quadrats: one-pixel black lines on white, one pixel to 15 twips, a line at
+// first + pitch × j (to the nearest pixel) for every j from 0 that falls within the picture. It is
+// drawn where it is shown, never kept as pixels. The default one is no picture at all.
+class GridPicture {
+public:
+    GridPicture() = default;
+    GridPicture(QSize size, double firstX, double pitchX, double firstY, double pitchY)
+        : size_(size), firstX_(firstX), pitchX_(pitchX), firstY_(firstY), pitchY_(pitchY) {}
+
+    bool isNull() const { return size_.isEmpty(); }
+    QSize size() const { return size_; }
+    QRect rect() const { return QRect(QPoint(0, 0), size_); }
+
+    // Paints the part of the picture that lies in clip, its top-left corner at the painter's origin.
+    void paint(QPainter &painter, const QRect &clip) const;
+
+    bool operator==(const GridPicture &) const = default;
+
+private:
+    QSize size_;
+    double firstX_ = 0;
+    double pitchX_ = 1;
+    double firstY_ = 0;
+    double pitchY_ = 1;
+};
+
 // 1 m: 853 x 525, vertical lines every 56.9 pixels from x = 55, horizontal every 58 from y = 1.
-const QImage &smallGridPicture();
+GridPicture smallGridPicture();
 // 1.5 m: 1279 x 696, vertical lines every 85 pixels from x = 1, horizontal every 86.4 from y = 1.
-const QImage &mediumGridPicture();
+GridPicture mediumGridPicture();
 // 3 m: 1705 x 692, vertical lines every 170 pixels from x = 2, horizontal every 171.5 from y = 2.
-const QImage &largeGridPicture();
+GridPicture largeGridPicture();

@@ -363,12 +363,12 @@ void 样方法模拟调查::Command12_Click() {
     hideAllQuadrats();
 }
 
-void 样方法模拟调查::chooseSize(const QImage &picture, QRadioButton *option) {
+void 样方法模拟调查::chooseSize(const GridPicture &picture, QRadioButton *option) {
     Picture1->setPicture(picture);
     option->setChecked(true); // chosen already when run from its click: nothing changes
 }
 
-void 样方法模拟调查::sizeOptionClick(const QImage &picture, QRadioButton *option) {
+void 样方法模拟调查::sizeOptionClick(const GridPicture &picture, QRadioButton *option) {
     chooseSize(picture, option);
     hideAllQuadrats();
 }

@@ -2,7 +2,6 @@
 
 #include "quadratgrid.h"
 
-#include <QImage>
 #include <QList>
 #include <QWidget>
 
@@ -67,10 +66,10 @@ public:
 
     // The stores, right of the client area and never seen.
     QListWidget *List1;    // the current sample: quadrat indices in the order they were drawn
-    QImage Picture2;       // the 1 m grid picture, background of "小样方"
-    QImage Picture3;       // the 1.5 m grid picture, background of "中样方"
-    QImage Picture5;       // the 3 m grid picture, background of "大样方"
-    QImage Picture4;       // no picture: the plain white background of "无样方"
+    GridPicture Picture2;  // the 1 m grid picture, background of "小样方"
+    GridPicture Picture3;  // the 1.5 m grid picture, background of "中样方"
+    GridPicture Picture5;  // the 3 m grid picture, background of "大样方"
+    GridPicture Picture4;  // no picture: the plain white background of "无样方"
     QPushButton *Command2; // "小样方": sets the 1 m background and chooses yf1
     QPushButton *Command3; // "中样方": sets the 1.5 m background and chooses yf2
     QPushButton *Command4; // "大样方": sets the 3 m background and chooses yf3
@@ -110,9 +109,9 @@ private:
     void Command12_Click();
     // The size operation of Command2 to Command5: the plot takes the size's grid picture and the
     // size's option is chosen.
-    void chooseSize(const QImage &picture, QRadioButton *option);
+    void chooseSize(const GridPicture &picture, QRadioButton *option);
     // A size option's click: the size operation, then every quadrat hidden.
-    void sizeOptionClick(const QImage &picture, QRadioButton *option);
+    void sizeOptionClick(const GridPicture &picture, QRadioButton *option);
 
     WindowServices &services_;
 };

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 
@@ -74,6 +75,15 @@ std::vector<float> fewPlantsAt(double xTwips, double yTwips, float width, float 
     return values;
 }
 
+// The pixels of a grid picture, as the plot draws it.
+QImage gridImage(const GridPicture &picture) {
+    QImage image(picture.size(), QImage::Format_RGB32);
+    image.fill(Qt::red); // shows through wherever the picture leaves a pixel unpainted
+    QPainter painter(&image);
+    picture.paint(painter, image.rect());
+    return image;
+}
+
 } // namespace
 
 class TestQuadratPlot : public QObject {
@@ -119,9 +129,10 @@ void TestQuadratPlot::gridPictures() {
     QFETCH(double, pitchY);
     QFETCH(int, linesY);
     QuadratFixture f;
-    const QImage picture = store == u"Picture2"   ? f.window.Picture2
-                           : store == u"Picture3" ? f.window.Picture3
-                                                  : f.window.Picture5;
+    const GridPicture &grid = store == u"Picture2"   ? f.window.Picture2
+                              : store == u"Picture3" ? f.window.Picture3
+                                                     : f.window.Picture5;
+    const QImage picture = gridImage(grid);
     QCOMPARE(picture.size(), size);
     // Lines are whole columns and rows of black; every other pixel is white.
     const QList<int> columns = blackLines(picture, Qt::Vertical);
@@ -132,6 +143,16 @@ void TestQuadratPlot::gridPictures() {
                 QVERIFY(picture.pixel(x, y) == qRgb(255, 255, 255));
     checkPitch(columns, linesX, firstX, pitchX);
     checkPitch(rows, linesY, firstY, pitchY);
+
+    // Painted in small pieces, as an expose repaints it, it is the same picture.
+    QImage pieces(size, QImage::Format_RGB32);
+    pieces.fill(Qt::red);
+    QPainter painter(&pieces);
+    for (int y = 0; y < size.height(); y += 23)
+        for (int x = 0; x < size.width(); x += 37)
+            grid.paint(painter, QRect(x, y, 37, 23));
+    painter.end();
+    QCOMPARE(pieces, picture);
 }
 
 void TestQuadratPlot::quadratsLieInTheirCells_data() {
@@ -150,7 +171,7 @@ void TestQuadratPlot::quadratsLieInTheirCells() {
     QuadratFixture f;
     样方法模拟调查 &w = f.window;
     const QList<QuadratShape *> &shapes = array == u"xf" ? w.xf : array == u"zf" ? w.zf : w.df;
-    const QImage &picture = array == u"xf" ? w.Picture2 : array == u"zf" ? w.Picture3 : w.Picture5;
+    const QImage picture = gridImage(array == u"xf" ? w.Picture2 : array == u"zf" ? w.Picture3 : w.Picture5);
     const QRect area(QPoint(0, 0), w.Picture1->drawingArea().size());
     for (qsizetype i = 0; i < shapes.size(); ++i) {
         const QRect rect = shapes[i]->pixelRect();
@@ -192,7 +213,7 @@ void TestQuadratPlot::plotShowsItsPictureFromTheTopLeft() {
     QCOMPARE(w.Picture1->frameWidth(), 2);
     const QImage image = rendered(w);
     QCOMPARE(image.size(), QSize(857, 521));
-    const QImage &picture = w.Picture1->picture();
+    const QImage picture = gridImage(w.Picture1->picture());
     for (int y = 0; y < 517; ++y)
         for (int x = 0; x < 853; ++x) {
             const QRgb expected = picture.isNull() ? qRgb(255, 255, 255) : picture.pixel(x, y) | 0xff000000;
@@ -397,7 +418,7 @@ void TestQuadratPlot::dotsStayOverANewBackground() {
         option->click();
         QCOMPARE(w.Picture1->dots(), dots);
         const QImage image = rendered(w);
-        const QImage &picture = w.Picture1->picture();
+        const QImage picture = gridImage(w.Picture1->picture());
         for (int y = 0; y < 517; ++y)
             for (int x = 0; x < 853; ++x) {
                 const QRgb dot = dots.pixel(x, y);

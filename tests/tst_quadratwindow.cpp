@@ -693,7 +693,7 @@ void TestQuadratWindow::choosingASize() {
 
     QCOMPARE(optionClicks.count(), 1);
     QVERIFY(chosen->isChecked());
-    const QImage holders[4] = {w.Picture4, w.Picture2, w.Picture3, w.Picture5};
+    const GridPicture holders[4] = {w.Picture4, w.Picture2, w.Picture3, w.Picture5};
     QCOMPARE(w.Picture1->picture(), holders[option.back().digitValue()]);
     QVERIFY(visibleQuadrats(w).isEmpty());
     QCOMPARE(listItems(w.List1), items);
@@ -706,7 +706,7 @@ void TestQuadratWindow::choosingASize() {
 void TestQuadratWindow::sizeSequenceRestoresTheBackground() {
     QuadratFixture f;
     样方法模拟调查 &w = f.window;
-    const QImage start = w.Picture1->picture();
+    const GridPicture start = w.Picture1->picture();
     w.yf0->click();
     QVERIFY(w.Picture1->picture().isNull());
     w.yf1->click();
