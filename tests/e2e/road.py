@@ -116,6 +116,11 @@ SLOTS = {SLOT_TABLE[r][c]: place(M_FRAME2, (slot_left(r, c), (360, 780, 1200)[r]
 
 BLANK, BUTTERFLY, MARKED = "blank", "butterfly", "marked"
 
+# Captions on white read for their strokes: "植株大小设置" (Label3 of the quadrat window) and "重捕标记数"
+# (Label1 of the mark-recapture window, whose right end Text4 covers).
+Q_CAPTION = place(Q_FRAME2, (555, 360), (1605, 330))
+M_CAPTION = place((11160, 10560), (12240 - 11160, 375))
+
 
 # ---------------------------------------------------------------------------------------------------
 # The X side: tools, windows, screenshots, input.
@@ -437,6 +442,27 @@ def legend_mismatches(shot):
     return wrong
 
 
+def caption_complaint(shot, rect):
+    """None when a black caption on white is written in crisp strokes from the top of its box: at least
+    60 % of its text pixels near black (darker than #606060), its first text row at most 3 pixels
+    below the top of the box; else what is seen."""
+    text = black = 0
+    first_row = None
+    for y, row in enumerate(shot.region(*rect)):
+        for p in row:
+            if min(p) < 255 - 24:
+                text += 1
+                black += max(p) < 0x60
+                first_row = y if first_row is None else first_row
+    if text < 30:
+        return f"a caption of {text} text pixels only"
+    if black < 0.6 * text:
+        return f"{black} of {text} text pixels of the caption near black ({100 * black // text} %)"
+    if first_row > 3:
+        return f"the caption's first text row {first_row} px below the top of its box"
+    return None
+
+
 def cell_look(shot, rect, inset_top, inset_bottom):
     """blank, butterfly or marked, from the colours inside a cell or slot; anything else is described."""
     left, top, width, height = rect
@@ -637,6 +663,7 @@ class Road:
         self.say("start: the quadrat window")
         q = self.main_window(Q_CLIENT)
         self.quadrat_start_state(q)
+        wait_until('the caption "植株大小设置"', lambda: ("crisp", caption_complaint(Shot(q), Q_CAPTION)))
 
         self.say('"多": dots of the ten colours and five hatched medium quadrats')
         click(q, Q_BUTTON["多"])
@@ -753,6 +780,7 @@ class Road:
             f"{len(self.cells(field, BUTTERFLY))} cells and {len(self.cells(slots, BUTTERFLY))} slots " \
             "with a butterfly"
         self.wait_looks(m, "the start state", every)
+        wait_until('the caption "重捕标记数"', lambda: ("crisp", caption_complaint(Shot(m), M_CAPTION)))
 
         self.say('"第一次捕蝶" before "初始化": refused with a warning')
         self.warning(m, lambda: click(m, M_BUTTON["第一次捕蝶"]), '"第一次捕蝶" before "初始化"')
