@@ -35,7 +35,7 @@ const QString kNothingToRelease = QStringLiteral("  未捕蝴蝶，无标记的�
 const QString kNoFirstCatch = QStringLiteral("  第一次都未捕就想第二次？请先进行第一次捕蝶！");
 const QString kZeroSize = QStringLiteral("  注意：捕蝶数不能 0 只！");
 
-// A window on its own random source, loaded as the frame would load it.
+// A window on its own random source, loaded as AppFrame loads it.
 struct Run {
     explicit Run(RandomSource source)
         : random(std::move(source)), services{random, {}, {}}, window(services) {
