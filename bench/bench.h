@@ -18,6 +18,8 @@ double medianMs(int runs, const std::function<void()> &body);
 double medianMs(int runs, const std::function<void()> &setUp, const std::function<void()> &body);
 
 // The benchmarks of each area, each returning its rows.
+// Whole processes on a real X server: the program against the floor program.
+QList<BenchRow> startupBenches();
 QList<BenchRow> frameBenches();
 QList<BenchRow> quadratBenches();
 QList<BenchRow> markRecaptureBenches();

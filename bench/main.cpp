@@ -28,14 +28,22 @@ double medianMs(int runs, const std::function<void()> &setUp, const std::functio
     return times[times.size() / 2];
 }
 
-// Prints one table of every benchmark of the program. Run it as
+// Prints one table of every benchmark of the program, or of the groups named on the command line
+// (startup, frame, quadrat, markrecapture). Run it as
 //   QT_QPA_PLATFORM=offscreen build/bench/kelvaro-bench
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     installFontSubstitutions();
     installApplicationStyle();
+    const QStringList chosen = QCoreApplication::arguments().mid(1);
+    const std::pair<const char *, QList<BenchRow> (*)()> groups[] = {{"startup", startupBenches},
+                                                                     {"frame", frameBenches},
+                                                                     {"quadrat", quadratBenches},
+                                                                     {"markrecapture", markRecaptureBenches}};
     QList<BenchRow> rows;
-    rows << frameBenches() << quadratBenches() << markRecaptureBenches();
+    for (const auto &[name, benches] : groups)
+        if (chosen.isEmpty() || chosen.contains(QLatin1String(name)))
+            rows << benches();
     qsizetype width = 0;
     for (const BenchRow &row : rows)
         width = std::max(width, row.name.size());
