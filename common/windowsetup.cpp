@@ -13,6 +13,8 @@
 #include <QStyleFactory>
 #include <QWidget>
 
+#include "binoculars.xpm" // static const char *binoculars[]: the icon's pixels
+
 namespace {
 
 // Enter presses the focused push button as Space does, as a classic command button takes it. The
@@ -84,7 +86,7 @@ bool runInstanceGuard(QWidget *window, const WindowServices &services) {
 }
 
 QIcon applicationIcon() {
-    return QIcon(QStringLiteral(":/binoculars.xpm"));
+    return QIcon(QPixmap(binoculars));
 }
 
 void installFontSubstitutions() {
