@@ -1,9 +1,10 @@
 #include "instanceguard.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
 
 #include <cerrno>
@@ -13,13 +14,15 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kConnectTimeoutMs = 500;
-constexpr int kWriteTimeoutMs = 500;
+constexpr int kListenBacklog = 16;
 constexpr int kReadTimeoutMs = 1000;
 // Leftovers cleared from the lock's path before the lock is given up as failed; each round clears
 // one, and only a copy racing this one for the same path makes more than one round.
@@ -42,6 +45,16 @@ QString systemError(int error) {
 
 bool socketPathFits(const QString &directory) {
     return QFile::encodeName(directory + u'/' + kSocketName).size() <= InstanceGuard::kMaxSocketPathBytes;
+}
+
+bool socketAddress(const QString &path, sockaddr_un *address) {
+    const QByteArray name = QFile::encodeName(path);
+    if (name.size() > InstanceGuard::kMaxSocketPathBytes)
+        return false;
+    address->sun_family = AF_UNIX;
+    std::memcpy(address->sun_path, name.constData(), size_t(name.size()));
+    address->sun_path[name.size()] = '\0';
+    return true;
 }
 
 bool isUsableDirectory(const QString &path) {
@@ -80,8 +93,7 @@ InstanceGuard::InstanceGuard(QString directory, QObject *parent)
 InstanceGuard::~InstanceGuard() {
     // Stop listening before the lock goes. Closing the server removes the socket file by its name;
     // once the lock is free, a copy starting next may already have put its own socket there.
-    delete server_;
-    server_ = nullptr;
+    stopListening();
     releaseLock();
 }
 
@@ -202,26 +214,39 @@ void InstanceGuard::releaseLock() {
 
 bool InstanceGuard::listen(QString *failure) {
     const QString path = socketPath();
-    if (!socketPathFits(directory_)) {
+    sockaddr_un address{};
+    if (!socketAddress(path, &address)) {
         *failure = QStringLiteral("the path of its socket %1 is too long").arg(path);
         return false;
     }
     // Whatever is at the socket's path was left by a copy that is gone: the lock says so.
     removeLeftover(path);
-    server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    server_->setMaxPendingConnections(8);
-    if (!server_->listen(path)) {
-        *failure = QStringLiteral("cannot listen on %1: %2").arg(path, server_->errorString());
-        delete server_;
-        server_ = nullptr;
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0 || bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) != 0 ||
+        ::listen(fd, kListenBacklog) != 0) {
+        *failure = QStringLiteral("cannot listen on %1: %2").arg(path, systemError(errno));
+        if (fd >= 0)
+            close(fd);
         return false;
     }
-    connect(server_, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *socket = server_->nextPendingConnection())
-            serve(socket);
+    listenFd_ = fd;
+    listener_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(listener_, &QSocketNotifier::activated, this, [this] {
+        int caller;
+        while ((caller = accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0)
+            serve(caller);
     });
     return true;
+}
+
+void InstanceGuard::stopListening() {
+    if (listenFd_ < 0)
+        return;
+    delete listener_;
+    listener_ = nullptr;
+    close(listenFd_);
+    listenFd_ = -1;
+    unlink(QFile::encodeName(socketPath()).constData());
 }
 
 void InstanceGuard::runUnguarded(const QString &why) {
@@ -231,29 +256,35 @@ void InstanceGuard::runUnguarded(const QString &why) {
                  qPrintable(why));
 }
 
-void InstanceGuard::serve(QLocalSocket *socket) {
-    // A request must come whole within the time limit; whatever else comes is dropped.
-    auto *timer = new QTimer(socket);
+void InstanceGuard::serve(int fd) {
+    // A request must come whole within the time limit; whatever else comes is dropped. The caller is
+    // hung up on once one line, too many bytes, the end or the time limit has come.
+    auto *reader = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    auto *timer = new QTimer(reader);
     timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, socket, [socket] {
-        socket->abort();
-        socket->deleteLater();
-    });
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     auto buffer = std::make_shared<QByteArray>();
-    auto consume = [this, socket, buffer] {
-        buffer->append(socket->read(kMaxRequestBytes + 1 - buffer->size()));
+    const auto hangUp = [reader, timer, fd] {
+        reader->setEnabled(false);
+        timer->stop();
+        close(fd);
+        reader->deleteLater(); // with its timer; it may be the sender of the signal being handled
+    };
+    connect(timer, &QTimer::timeout, this, hangUp);
+    connect(reader, &QSocketNotifier::activated, this, [this, fd, buffer, hangUp] {
+        char chunk[kMaxRequestBytes + 1];
+        const ssize_t got = read(fd, chunk, size_t(kMaxRequestBytes + 1 - buffer->size()));
+        if (got < 0 && (errno == EAGAIN || errno == EINTR))
+            return;
+        if (got > 0)
+            buffer->append(chunk, got);
         const qsizetype end = buffer->indexOf('\n');
         if (end < 0) {
-            if (buffer->size() > kMaxRequestBytes) {
-                socket->abort();
-                socket->deleteLater();
-            }
+            if (got <= 0 || buffer->size() > kMaxRequestBytes)
+                hangUp();
             return;
         }
         const QByteArray line = buffer->left(end);
-        socket->abort();
-        socket->deleteLater();
+        hangUp();
         if (line == kRaiseRequest) {
             emit raiseRequested(QByteArray());
         } else if (line.startsWith(kRaiseRequest) && line.size() > kRaiseRequest.size() + 1 &&
@@ -262,26 +293,30 @@ void InstanceGuard::serve(QLocalSocket *socket) {
             if (isPlainToken(token))
                 emit raiseRequested(token);
         }
-    };
-    connect(socket, &QLocalSocket::readyRead, this, consume);
+    });
     timer->start(kReadTimeoutMs);
-    if (socket->bytesAvailable() > 0)
-        consume();
 }
 
 void InstanceGuard::sendRaiseRequest() const {
-    QLocalSocket socket;
-    socket.connectToServer(socketPath(), QIODevice::WriteOnly);
-    if (!socket.waitForConnected(kConnectTimeoutMs))
+    sockaddr_un address{};
+    if (!socketAddress(socketPath(), &address))
+        return;
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
         return;
     QByteArray request = kRaiseRequest.toByteArray();
     const QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN");
     if (!token.isEmpty() && token.size() < kMaxRequestBytes - 8 && isPlainToken(token))
         request += ' ' + token;
     request += '\n';
-    socket.write(request);
-    socket.waitForBytesWritten(kWriteTimeoutMs);
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(kWriteTimeoutMs);
+    // A full queue of callers (a copy that is frozen, or flooded) is waited for a little, then let be.
+    QDeadlineTimer deadline(kConnectTimeoutMs);
+    int connected;
+    while ((connected = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address))) != 0 &&
+           (errno == EAGAIN || errno == EINTR) && !deadline.hasExpired())
+        QThread::msleep(10);
+    // The request is far smaller than a socket's buffer: it goes at once or not at all.
+    if (connected == 0)
+        send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL);
+    close(fd);
 }

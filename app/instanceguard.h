@@ -4,8 +4,7 @@
 #include <QObject>
 #include <QString>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 // Keeps a second copy of the program from running. The first copy holds a kernel lock (flock) on a
 // file in a directory of the user's own and listens on a local socket beside it; a later copy finds
@@ -19,9 +18,9 @@ public:
     // activation token, and ended by a newline.
     static constexpr QByteArrayView kRaiseRequest = "RAISE";
     static constexpr qsizetype kMaxRequestBytes = 256;
-    // The longest full path of a local socket QLocalServer listens on, in bytes: the kernel's field
-    // holds 108 with the ending zero, and Qt takes one byte less.
-    static constexpr qsizetype kMaxSocketPathBytes = 106;
+    // The longest full path of a local socket, in bytes: the kernel's field holds 108 with the ending
+    // zero.
+    static constexpr qsizetype kMaxSocketPathBytes = 107;
 
     explicit InstanceGuard(QString directory = defaultDirectory(), QObject *parent = nullptr);
     ~InstanceGuard() override;
@@ -54,11 +53,13 @@ private:
     void releaseLock();
     bool listen(QString *failure);
     void runUnguarded(const QString &why);
-    void serve(QLocalSocket *socket);
+    void stopListening();
+    void serve(int fd);
     void sendRaiseRequest() const;
 
     QString directory_;
     int lockFd_ = -1;
     bool unguarded_ = false;
-    QLocalServer *server_ = nullptr;
+    int listenFd_ = -1;
+    QSocketNotifier *listener_ = nullptr;
 };

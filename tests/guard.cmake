@@ -2,7 +2,7 @@
 # running window in a real X server with a window manager. Under CTest every X check gets an X
 # server of its own (with-x-server.sh starts one when DISPLAY is unset), so that checks running in
 # parallel never share a display or fight over the focus.
-kelvaro_add_test(tst_guard SOURCES tst_guard.cpp LIBS app)
+kelvaro_add_test(tst_guard SOURCES tst_guard.cpp LIBS app Qt6::Network)
 target_compile_definitions(tst_guard PRIVATE KELVARO_SIM_PROGRAM="$<TARGET_FILE:kelvaro-sim>")
 add_dependencies(tst_guard kelvaro-sim)
 
