@@ -94,6 +94,11 @@ void installFontSubstitutions() {
 }
 
 bool chineseFontInstalled() {
+    // The faces the captions ask for are looked up by name alone; only where both are missing is
+    // every installed family opened to read what it can write.
+    if (QFontDatabase::hasFamily(QStringLiteral("AR PL UMing CN")) ||
+        QFontDatabase::hasFamily(kCaptionBitmapFace))
+        return true;
     return !QFontDatabase::families(QFontDatabase::SimplifiedChinese).isEmpty();
 }
 
