@@ -9,6 +9,7 @@
 #include "messages.h"
 #include "numbers.h"
 #include "randomsource.h"
+#include "recapturelist.h"
 #include "twips.h"
 #include "windowsetup.h"
 
@@ -113,7 +114,7 @@ void 标志重捕法::buildControls() {
 
 void 标志重捕法::buildStores() {
     // Beyond the right edge of the client area: never seen, but reachable by the Tab key.
-    List4 = place(new QListWidget(this), "List4", twipsRect(17160, 240, 735, 8160));
+    List4 = place(new RecaptureList(this), "List4", twipsRect(17160, 240, 735, 8160));
     // Every row is one short number: rows of one height let the list lay out a new row without
     // measuring all the others, so that a second catch costs the same at any row.
     List4->setUniformItemSizes(true);

@@ -178,6 +178,7 @@ private slots:
     void smallerSecondCatchClearsTheBox();
     void countsPastSixteenBits();
     void newRunCountsItsOwnCatchesOnly();
+    void recaptureStoreAnswersTheKeyboard();
 };
 
 void TestMarkRecapture::widgetsStandAtTheirPlaces_data() {
@@ -864,6 +865,36 @@ void TestMarkRecapture::newRunCountsItsOwnCatchesOnly() {
     QVERIFY2(w.Text4->toolTip().startsWith(QStringLiteral("共进行了 1 次二次重捕，重捕的平均标记个体数为 ") +
                                            w.Text4->text() + QStringLiteral(" 只，")),
              qPrintable(w.Text4->toolTip()));
+}
+
+void TestMarkRecapture::recaptureStoreAnswersTheKeyboard() {
+    // List4 lays out its rows only once it has the focus: reached by the keyboard, it moves from row
+    // to row and shows the current one.
+    Run run(RandomSource(5, [] { return quint64(9); }));
+    标志重捕法 &w = run.window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.Command1->click();
+    w.Command2->click();
+    w.Command4->click();
+    w.Command5->click();
+    for (int press = 0; press < 40; ++press)
+        w.Command3->click();
+    QCoreApplication::processEvents();
+    w.List4->setFocus(Qt::TabFocusReason);
+    QVERIFY(w.List4->hasFocus());
+    for (int row = 0; row < 30; ++row)
+        QTest::keyClick(w.List4, Qt::Key_Down);
+    QCOMPARE(w.List4->currentRow(), 30); // the focus makes row 0 current
+    const QRect shown = w.List4->visualItemRect(w.List4->currentItem());
+    QVERIFY(!shown.isEmpty());
+    QVERIFY(w.List4->viewport()->rect().contains(shown));
+    QCOMPARE(w.List4->itemAt(shown.center()), w.List4->currentItem());
+    // Rows added while it has the focus are laid out as they come.
+    w.Command3->click();
+    QTest::keyClick(w.List4, Qt::Key_End);
+    QCOMPARE(w.List4->currentRow(), 40);
+    QVERIFY(w.List4->viewport()->rect().contains(w.List4->visualItemRect(w.List4->currentItem())));
 }
 
 QTEST_MAIN(TestMarkRecapture)
