@@ -344,10 +344,16 @@ void TestGuardX11::hostileRuntimeState() {
             if (outcome == Outcome::Unguarded) {
                 // Without the guard both copies open their window, and each says why once.
                 QVERIFY(QTest::qWaitFor([&] { return windowsOf(second).size() == 1; }, kDeadlineMs));
+                constexpr char kUnguarded[] = "a second copy of the program cannot be detected";
                 for (QProcess *copy : {first, second}) {
-                    const QByteArray said = copy->readAllStandardError();
-                    QVERIFY2(said.count("a second copy of the program cannot be detected") == 1,
-                             said.constData());
+                    QByteArray said;
+                    QTest::qWaitFor(
+                        [&] {
+                            said += copy->readAllStandardError();
+                            return said.contains(kUnguarded);
+                        },
+                        kDeadlineMs);
+                    QVERIFY2(said.count(kUnguarded) == 1, said.constData());
                 }
             } else {
                 QVERIFY(endsWithExitZero(second));
