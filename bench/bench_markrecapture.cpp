@@ -106,8 +106,10 @@ QList<BenchRow> markRecaptureBenches() {
         {QStringLiteral("第二次捕蝶: a catch of 72, with the repaint of the field and the catch box"),
          secondCatch, kGoal},
         {QStringLiteral("第二次捕蝶 at row 1 of List4, with the list's layout and the repaints"), firstRow,
-         QString()},
+         QStringLiteral("the reference of the row below")},
         {QStringLiteral("第二次捕蝶 at row 30,000 of List4, with the list's layout and the repaints"), farRow,
-         QStringLiteral("%1 times row 1, goal at most 1.5").arg(farRow / firstRow, 0, 'f', 2)},
+         QStringLiteral("%1x row 1 (goal at most 1.5x: %2)")
+             .arg(farRow / firstRow, 0, 'f', 2)
+             .arg(farRow <= 1.5 * firstRow ? QStringLiteral("met") : QStringLiteral("not met"))},
     };
 }

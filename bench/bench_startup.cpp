@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -100,13 +101,13 @@ QList<BenchRow> startupBenches() {
     const double extra = median(memory[0]) - median(memory[1]);
     return {
         {QStringLiteral("whole process, start to viewable window: CPU ms of kelvaro-sim"), median(cpu[0]),
-         QStringLiteral(
-             "%1x the floor program (goal at most 1.10x: %2); resident %3 MB, %4 MB above the floor "
-             "(goal at most 4 MB: %5)")
+         QStringLiteral("%1x the floor program (goal at most 1.10x: %2); resident %3 MB, %4 MB %5 than the "
+                        "floor (goal at most 4 MB more: %6)")
              .arg(ratio, 0, 'f', 2)
              .arg(ratio <= 1.10 ? QStringLiteral("met") : QStringLiteral("not met"))
              .arg(median(memory[0]), 0, 'f', 1)
-             .arg(extra, 0, 'f', 1)
+             .arg(std::abs(extra), 0, 'f', 1)
+             .arg(extra >= 0 ? QStringLiteral("more") : QStringLiteral("less"))
              .arg(extra <= 4 ? QStringLiteral("met") : QStringLiteral("not met"))},
         {QStringLiteral("whole process, start to viewable window: CPU ms of the floor program"),
          median(cpu[1]),
