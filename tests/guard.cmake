@@ -29,6 +29,7 @@ target_compile_definitions(tst_guard_x11 PRIVATE KELVARO_SIM_PROGRAM="$<TARGET_F
 add_dependencies(tst_guard_x11 kelvaro-sim)
 add_test(NAME guard_hostile_x11
          COMMAND ${KELVARO_X11_HARNESS} ${CMAKE_CURRENT_SOURCE_DIR}/x11/with-private-tmp.sh
+                 --keep ${CMAKE_BINARY_DIR} --keep ${CMAKE_SOURCE_DIR}
                  $<TARGET_FILE:tst_guard_x11>)
 set_tests_properties(guard_hostile_x11 PROPERTIES TIMEOUT 300
                      ENVIRONMENT_MODIFICATION "${KELVARO_X11_ENVIRONMENT}")

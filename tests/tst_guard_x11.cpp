@@ -73,16 +73,26 @@ bool reachesWmState(const QString &window, const QString &state) {
     return QTest::qWaitFor([&] { return wmState(window) == state; }, kDeadlineMs);
 }
 
+// The build and source trees that with-private-tmp.sh binds back into the private /tmp: this test
+// runs from them, and ctest writes there while it runs.
+bool inKeptDirectory(const QString &path) {
+    static const QStringList kept = qEnvironmentVariable("KELVARO_KEPT_DIRS").split(u':', Qt::SkipEmptyParts);
+    for (const QString &dir : kept)
+        if (path == dir || path.startsWith(dir + u'/'))
+            return true;
+    return false;
+}
+
 // Everything under root as seen without following links: kind, mode, owner, size, link target,
 // contents, and times of all but directories (a directory's time changes with its entries, which
-// are listed themselves). Paths for which ownPath is true are left out.
+// are listed themselves). Paths for which ownPath is true, and the kept trees, are left out.
 QMap<QString, QString> snapshot(const QString &root, const std::function<bool(const QString &)> &ownPath) {
     QMap<QString, QString> entries;
     QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        if (ownPath(path))
+        if (ownPath(path) || inKeptDirectory(path))
             continue;
         struct stat info;
         if (lstat(QFile::encodeName(path).constData(), &info) != 0)
