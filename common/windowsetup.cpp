@@ -90,14 +90,16 @@ QIcon applicationIcon() {
 }
 
 void installFontSubstitutions() {
-    QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("AR PL UMing CN"));
+    QFont::insertSubstitution(QStringLiteral("宋体"), kSongFace);
 }
 
 bool chineseFontInstalled() {
-    // The faces the captions ask for are looked up by name alone; only where both are missing is
-    // every installed family opened to read what it can write.
-    if (QFontDatabase::hasFamily(QStringLiteral("AR PL UMing CN")) ||
-        QFontDatabase::hasFamily(kCaptionBitmapFace))
+    // The faces the captions ask for are looked up by name in the list of installed families (the
+    // names are fontconfig's own, so no alias needs resolving, which would cost a fontconfig
+    // substitution); only where both are missing is every installed family opened to read what it
+    // can write.
+    const QStringList installed = QFontDatabase::families();
+    if (installed.contains(kSongFace) || installed.contains(kCaptionBitmapFace))
         return true;
     return !QFontDatabase::families(QFontDatabase::SimplifiedChinese).isEmpty();
 }
@@ -108,7 +110,7 @@ void installApplicationStyle() {
 }
 
 QFont songFont(qreal pointSize, bool bold) {
-    QFont font(QStringLiteral("宋体"));
+    QFont font(kSongFace);
     font.setPointSizeF(pointSize);
     font.setBold(bold);
     return font;
@@ -116,8 +118,8 @@ QFont songFont(qreal pointSize, bool bold) {
 
 QFont captionFont(qreal devicePixelRatio) {
     QFont font = songFont(9);
-    // Glyphs the bitmap face lacks come from 宋体.
+    // Glyphs the bitmap face lacks come from 宋体, the outline face.
     if (devicePixelRatio <= 1.0)
-        font.setFamilies({kCaptionBitmapFace, QStringLiteral("宋体")});
+        font.setFamilies({kCaptionBitmapFace, kSongFace});
     return font;
 }

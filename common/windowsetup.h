@@ -54,6 +54,12 @@ bool chineseFontInstalled();
 // once at start, after the application object exists.
 void installApplicationStyle();
 
+// The face that serves 宋体 on this platform: AR PL UMing's Ming face (Debian package
+// fonts-arphic-uming). The fonts name it, not 宋体: Qt finds no family called 宋体, and for every font
+// and writing system would first sort all installed fonts for a fallback before it reached the
+// substitute.
+inline const QString kSongFace = QStringLiteral("AR PL UMing CN");
+
 // 宋体 at the given size; the number boxes use it bold.
 QFont songFont(qreal pointSize, bool bold = false);
 
