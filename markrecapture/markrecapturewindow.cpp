@@ -296,15 +296,14 @@ void 标志重捕法::Command3_Click() {
     // Only the rows added since the last press are read: one, unless rows came by other ways.
     for (; recaptureRows_ < List4->count(); ++recaptureRows_)
         recaptureSum_ += integerPart(numberParse(List4->item(int(recaptureRows_))->text()));
-    const qint64 rows = recaptureRows_;
-    const qint64 rowSum = recaptureSum_;
-    Text4->setText(meanRecaptureText(rowSum, rows));
+    Text4->setText(meanRecaptureText(recaptureSum_, recaptureRows_));
 
     // While no second catch has found a marked butterfly there is no estimate, and the tool tip
     // keeps the text of the run's start.
-    const auto estimate = populationEstimate(catchSize(bd01->text()), catchSize(Text1->text()), rowSum, rows);
+    const auto estimate =
+        populationEstimate(catchSize(bd01->text()), catchSize(Text1->text()), recaptureSum_, recaptureRows_);
     if (estimate)
-        Text4->setToolTip(recaptureSummary(rows, Text4->text(), *estimate));
+        Text4->setToolTip(recaptureSummary(recaptureRows_, Text4->text(), *estimate));
 }
 
 // "实际蝴蝶总数：": the true number of butterflies, or a question mark.

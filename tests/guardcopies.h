@@ -30,7 +30,8 @@ public:
     }
 
     QProcess *start(const QByteArray &activationToken = {},
-                    QProcess::ProcessChannelMode errors = QProcess::ForwardedErrorChannel) {
+                    QProcess::ProcessChannelMode errors = QProcess::ForwardedErrorChannel,
+                    const QStringList &arguments = {}) {
         QProcessEnvironment env = environment_;
         if (!activationToken.isEmpty())
             env.insert(QStringLiteral("XDG_ACTIVATION_TOKEN"), QString::fromLatin1(activationToken));
@@ -38,7 +39,7 @@ public:
         copy->setProcessEnvironment(env);
         copy->setProcessChannelMode(errors);
         copy->setStandardOutputFile(QProcess::nullDevice());
-        copy->start(QStringLiteral(KELVARO_SIM_PROGRAM), {});
+        copy->start(QStringLiteral(KELVARO_SIM_PROGRAM), arguments);
         copies_.push_back(std::move(copy));
         return copies_.back().get();
     }

@@ -357,12 +357,13 @@ void TestGuardX11::hostileRuntimeState() {
                 constexpr char kUnguarded[] = "a second copy of the program cannot be detected";
                 for (QProcess *copy : {first, second}) {
                     QByteArray said;
-                    QTest::qWaitFor(
-                        [&] {
-                            said += copy->readAllStandardError();
-                            return said.contains(kUnguarded);
-                        },
-                        kDeadlineMs);
+                    QVERIFY2(QTest::qWaitFor(
+                                 [&] {
+                                     said += copy->readAllStandardError();
+                                     return said.contains(kUnguarded);
+                                 },
+                                 kDeadlineMs),
+                             said.constData());
                     QVERIFY2(said.count(kUnguarded) == 1, said.constData());
                 }
             } else {

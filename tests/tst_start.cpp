@@ -1,56 +1,53 @@
 // The start of the real program (offscreen): it reads no command line, and it says in one line when
 // no font can write its Chinese captions.
 
+#include "guardcopies.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-constexpr int kDeadlineMs = 10000;
 const QString kFontPackage = QStringLiteral("fonts-arphic-uming");
 
 // One copy of the program in a runtime directory of its own, killed when the test is over.
 class Copy {
 public:
-    Copy(const QStringList &arguments, const QString &fontConfig = {}) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        if (!fontConfig.isEmpty())
-            env.insert(QStringLiteral("FONTCONFIG_FILE"), fontConfig);
-        process_.setProcessEnvironment(env);
-        process_.setStandardOutputFile(QProcess::nullDevice());
-        process_.start(QStringLiteral(KELVARO_SIM_PROGRAM), arguments);
-    }
-    ~Copy() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished(kDeadlineMs);
-        }
+    Copy(const QStringList &arguments, const QString &fontConfig = {})
+        : copies_(environment(runtime_.path(), fontConfig)) {
+        process_ = copies_.start({}, QProcess::SeparateChannels, arguments);
     }
 
     // Waits until the copy has passed the single-instance guard: it listens for later copies, which
     // it does only once it goes on to show its window.
     bool starts() {
         const QString socket = runtime_.filePath(QStringLiteral("kelvaro-sim.socket"));
-        return QTest::qWaitFor([&] { return process_.state() == QProcess::Running && QFile::exists(socket); },
-                               kDeadlineMs);
+        return QTest::qWaitFor([&] { return running(process_) && QFile::exists(socket); }, kDeadlineMs);
     }
 
     // What the copy has written to standard error so far, line by line.
     QStringList errorLines() {
-        errors_ += QString::fromUtf8(process_.readAllStandardError());
+        errors_ += QString::fromUtf8(process_->readAllStandardError());
         return errors_.split(u'\n', Qt::SkipEmptyParts);
     }
 
 private:
-    QTemporaryDir runtime_;
-    QProcess process_;
+    static QProcessEnvironment environment(const QString &runtime, const QString &fontConfig) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        if (!fontConfig.isEmpty())
+            env.insert(QStringLiteral("FONTCONFIG_FILE"), fontConfig);
+        return env;
+    }
+
+    QTemporaryDir runtime_; // made before the copies that use it, removed after they are killed
+    Copies copies_;
+    QProcess *process_ = nullptr;
     QString errors_;
 };
 
