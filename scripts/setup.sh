@@ -9,7 +9,8 @@ BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 # What building and running need, and what the tests need besides.
 RUN_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
               fonts-arphic-uming xfonts-wqy)
-TEST_PACKAGES=(xvfb openbox xdotool x11-utils imagemagick desktop-file-utils python3 clang-format)
+TEST_PACKAGES=(xvfb openbox fluxbox xdotool wmctrl x11-utils imagemagick desktop-file-utils python3 clang-format
+               dbus-daemon dbus-x11 weston qt6-wayland)
 
 install_missing() {
     local missing=()

@@ -3,10 +3,17 @@
 #
 #   with-x-server.sh CMD [ARG...]
 #
-# When DISPLAY is set, CMD runs on that display as it is. Otherwise an Xvfb of its own is started on a
-# free display number, with openbox as the window manager; CMD runs once both are up, and both are
-# stopped afterwards, also when CMD fails or this script is interrupted. The exit code is CMD's.
-# XVFB_SCREEN sets the screen's size and depth (default 1600x1000x24).
+# When DISPLAY is set, CMD runs on that display as it is, with the session bus that came with it.
+# Otherwise an Xvfb of its own is started on a free display number, with a window manager (openbox, or
+# the one X_WINDOW_MANAGER names: fluxbox) and a session bus of its own, as a desktop session has them;
+# CMD runs once all are up, and all are stopped afterwards, also when CMD fails or this script is
+# interrupted. The exit code is CMD's. XVFB_SCREEN sets the screen's size and depth (default
+# 1600x1000x24).
+#
+# Without a session bus of its own, a program on the display would start one itself where dbus-x11 is
+# installed (Qt's accessibility asks for the bus), leaving its socket in /tmp and its files in the
+# program's runtime directory. The bus listens on an abstract socket, which a private /tmp
+# (with-private-tmp.sh) does not hide, and keeps what it makes in a runtime directory of its own.
 
 set -euo pipefail
 
@@ -19,9 +26,17 @@ if [ -n "${DISPLAY:-}" ]; then
     exec "$@"
 fi
 
-for tool in Xvfb openbox xprop; do
+window_manager="${X_WINDOW_MANAGER:-openbox}"
+case "$window_manager" in
+openbox | fluxbox) ;;
+*)
+    echo "$0: unknown window manager $window_manager (openbox or fluxbox)" >&2
+    exit 2
+    ;;
+esac
+for tool in Xvfb "$window_manager" xprop dbus-daemon; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "$0: $tool is missing (Debian packages xvfb, openbox, x11-utils)" >&2
+        echo "$0: $tool is missing (Debian packages xvfb, $window_manager, x11-utils, dbus-daemon)" >&2
         exit 1
     fi
 done
@@ -29,14 +44,15 @@ done
 work="$(mktemp -d "${TMPDIR:-/tmp}/with-x-server.XXXXXX")"
 xvfb_pid=""
 wm_pid=""
+bus_pid=""
 watchdog_pid=""
 
 stop_servers() {
     local pid
-    for pid in $watchdog_pid $wm_pid $xvfb_pid; do
+    for pid in $watchdog_pid $wm_pid $bus_pid $xvfb_pid; do
         kill "$pid" 2>/dev/null || true
     done
-    for pid in $watchdog_pid $wm_pid $xvfb_pid; do
+    for pid in $watchdog_pid $wm_pid $bus_pid $xvfb_pid; do
         wait "$pid" 2>/dev/null || true
     done
     rm -rf "$work"
@@ -60,23 +76,46 @@ fi
 export DISPLAY=":$display_number"
 unset WAYLAND_DISPLAY
 
-# Should this script be killed outright, a watchdog stops the X server (openbox ends with it).
+# The session bus, with a runtime directory of its own for what it and the services it starts make.
+mkdir -m 700 "$work/runtime"
+mkfifo "$work/busaddress"
+XDG_RUNTIME_DIR="$work/runtime" dbus-daemon --session --nofork --nopidfile \
+    --address="unix:abstract=$work/bus" --print-address=3 \
+    3>"$work/busaddress" >"$work/bus.log" 2>&1 &
+bus_pid=$!
+bus_address=""
+read -r -t 30 bus_address <"$work/busaddress" || true
+if [ -z "$bus_address" ]; then
+    echo "$0: the session bus did not start:" >&2
+    cat "$work/bus.log" >&2
+    exit 1
+fi
+export DBUS_SESSION_BUS_ADDRESS="$bus_address"
+
+# Should this script be killed outright, a watchdog stops the X server and the bus (the window
+# manager ends with the X server).
 (
     parent=$$
     exec >/dev/null 2>&1
     while kill -0 "$parent"; do sleep 1; done
-    kill "$xvfb_pid"
+    kill "$bus_pid" "$xvfb_pid"
 ) &
 watchdog_pid=$!
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
+if [ "$window_manager" = fluxbox ]; then
+    # Fluxbox writes its first configuration, its keys among them, to ~/.fluxbox.
+    mkdir "$work/home"
+    HOME="$work/home" fluxbox >"$work/wm.log" 2>&1 &
+else
+    openbox --sm-disable >"$work/wm.log" 2>&1 &
+fi
 wm_pid=$!
 # The window manager is up once it has announced itself on the root window.
 deadline=$((SECONDS + 30))
 until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
     if ! kill -0 "$wm_pid" 2>/dev/null || [ $SECONDS -ge $deadline ]; then
-        echo "$0: openbox did not start:" >&2
-        cat "$work/openbox.log" >&2
+        echo "$0: $window_manager did not start:" >&2
+        cat "$work/wm.log" >&2
         exit 1
     fi
     sleep 0.1
