@@ -61,36 +61,37 @@ trap stop_servers EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
+# announced NAME WHAT: the line that a server started with its announcement pipe $work/NAME.fifo and its
+# log $work/NAME.log writes once it serves; the script ends when none comes.
+announced() {
+    local line=""
+    read -r -t 30 line <"$work/$1.fifo" || true
+    if [ -z "$line" ]; then
+        echo "$0: $2 did not start:" >&2
+        cat "$work/$1.log" >&2
+        exit 1
+    fi
+    echo "$line"
+}
+
 # Xvfb writes its display number to the pipe once it accepts clients.
-mkfifo "$work/displayfd"
+mkfifo "$work/xvfb.fifo"
 Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1600x1000x24}" -nolisten tcp -noreset \
-    3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
+    3>"$work/xvfb.fifo" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-display_number=""
-read -r -t 30 display_number <"$work/displayfd" || true
-if [ -z "$display_number" ]; then
-    echo "$0: Xvfb did not start:" >&2
-    cat "$work/xvfb.log" >&2
-    exit 1
-fi
+display_number="$(announced xvfb Xvfb)"
 export DISPLAY=":$display_number"
 unset WAYLAND_DISPLAY
 
 # The session bus, with a runtime directory of its own for what it and the services it starts make.
 mkdir -m 700 "$work/runtime"
-mkfifo "$work/busaddress"
+mkfifo "$work/bus.fifo"
 XDG_RUNTIME_DIR="$work/runtime" dbus-daemon --session --nofork --nopidfile \
     --address="unix:abstract=$work/bus" --print-address=3 \
-    3>"$work/busaddress" >"$work/bus.log" 2>&1 &
+    3>"$work/bus.fifo" >"$work/bus.log" 2>&1 &
 bus_pid=$!
-bus_address=""
-read -r -t 30 bus_address <"$work/busaddress" || true
-if [ -z "$bus_address" ]; then
-    echo "$0: the session bus did not start:" >&2
-    cat "$work/bus.log" >&2
-    exit 1
-fi
-export DBUS_SESSION_BUS_ADDRESS="$bus_address"
+DBUS_SESSION_BUS_ADDRESS="$(announced bus "the session bus")"
+export DBUS_SESSION_BUS_ADDRESS
 
 # Should this script be killed outright, a watchdog stops the X server and the bus (the window
 # manager ends with the X server).
