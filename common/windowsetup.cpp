@@ -41,13 +41,58 @@ protected:
     }
 };
 
+// Whatever room a window manager gives a window beyond its fixed client area, for however short a
+// time, shows the plain white ground and takes no click: the stores kept out there stay unseen and out
+// of the pointer's reach, while they keep their places, their tab order and their state. The covers
+// are made the first time the window grows, and stand above every control.
+class CoverBeyondClientArea : public QObject {
+public:
+    CoverBeyondClientArea(QWidget *window, QSize client) : QObject(window), client_(client) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Resize)
+            cover(static_cast<QWidget *>(watched));
+        return false;
+    }
+
+private:
+    void cover(QWidget *window) {
+        const QSize size = window->size();
+        const bool grown = size.width() > client_.width() || size.height() > client_.height();
+        if (!grown && right_ == nullptr)
+            return;
+        for (QWidget **cover : {&right_, &below_}) {
+            if (*cover == nullptr) {
+                *cover = new QWidget(window);
+                setWhiteBackground(*cover);
+                (*cover)->setFocusPolicy(Qt::NoFocus);
+            }
+        }
+        right_->setGeometry(client_.width(), 0, qMax(0, size.width() - client_.width()), size.height());
+        below_->setGeometry(0, client_.height(), client_.width(), qMax(0, size.height() - client_.height()));
+        for (QWidget *cover : {right_, below_}) {
+            cover->setVisible(grown);
+            cover->raise();
+        }
+    }
+
+    const QSize client_;
+    QWidget *right_ = nullptr;
+    QWidget *below_ = nullptr;
+};
+
 } // namespace
 
 void setUpWindow(QWidget *window, int clientWidthTwips, int clientHeightTwips) {
     window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint);
-    window->setFixedSize(twips(clientWidthTwips), twips(clientHeightTwips));
+    const QSize client(twips(clientWidthTwips), twips(clientHeightTwips));
+    window->setFixedSize(client);
+    new CoverBeyondClientArea(window, client);
     setWhiteBackground(window);
     window->setWindowIcon(applicationIcon());
     window->setFont(captionFont(window->devicePixelRatioF()));

@@ -27,7 +27,8 @@ struct WindowServices {
 
 // What both windows share: white background, fixed client size (given in twips), minimise
 // and close boxes without a maximise box, the binoculars icon and the window's default font
-// (captionFont). Enter, like Space, presses the push button that has the focus.
+// (captionFont). Enter, like Space, presses the push button that has the focus. Room beyond the fixed
+// client area, should a window manager give the window more, shows white and takes no click.
 void setUpWindow(QWidget *window, int clientWidthTwips, int clientHeightTwips);
 
 // Gives a widget one colour of its own palette.

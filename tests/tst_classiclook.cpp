@@ -7,6 +7,7 @@
 #include "randomsource.h"
 #include "windowsetup.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontInfo>
@@ -94,6 +95,8 @@ private slots:
     void labelsWriteFromTheTop();
     void keysPressAFocusedButton_data();
     void keysPressAFocusedButton();
+    void roomBeyondTheClientAreaIsBlank_data();
+    void roomBeyondTheClientAreaIsBlank();
 };
 
 void TestClassicLook::captionFontFollowsTheScreen_data() {
@@ -238,6 +241,58 @@ void TestClassicLook::keysPressAFocusedButton() {
     QVERIFY(!button->autoDefault());
     QCOMPARE(button->geometry(), place);
     QCOMPARE(boxPixels(w, button), before);
+}
+
+void TestClassicLook::roomBeyondTheClientAreaIsBlank_data() {
+    QTest::addColumn<bool>("quadrat");
+    QTest::newRow("quadrat window") << true;
+    QTest::newRow("mark-recapture window") << false;
+}
+
+// A window manager that maximises a window gives it room beyond its fixed client area, however
+// briefly: there the stores lie. The room shows white, and a click on a store reaches none of them;
+// the stores keep their places and their state.
+void TestClassicLook::roomBeyondTheClientAreaIsBlank() {
+    QFETCH(bool, quadrat);
+    Windows windows;
+    QWidget *window = windows.open(quadrat);
+    const QRect client = window->rect();
+    QList<QWidget *> stores;
+    QList<QRect> places;
+    for (QWidget *widget : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!client.contains(widget->geometry())) {
+            stores << widget;
+            places << widget->geometry();
+        }
+    QVERIFY(!stores.isEmpty());
+    QList<std::shared_ptr<QSignalSpy>> presses;
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>())
+        presses << std::make_shared<QSignalSpy>(button, &QAbstractButton::pressed);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QWidget *focus = window->focusWidget();
+
+    window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    window->resize(1600, 1000);
+    QCOMPARE(window->size(), QSize(1600, 1000));
+    const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (!client.contains(x, y) && shot.pixel(x, y) != qRgb(255, 255, 255))
+                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) beyond the client area is #%3")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(shot.pixel(x, y) & 0xffffff, 6, 16, QLatin1Char('0'))));
+    for (int i = 0; i < stores.size(); ++i) {
+        const QPoint centre = stores[i]->geometry().center();
+        QWidget *hit = window->childAt(centre);
+        QVERIFY2(hit != stores[i] && !stores[i]->isAncestorOf(hit), qPrintable(stores[i]->objectName()));
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, centre);
+        QCOMPARE(stores[i]->geometry(), places[i]);
+        QVERIFY(stores[i]->isVisibleTo(window));
+    }
+    for (const auto &pressed : presses)
+        QCOMPARE(pressed->size(), 0);
+    QCOMPARE(window->focusWidget(), focus);
 }
 
 QTEST_MAIN(TestClassicLook)

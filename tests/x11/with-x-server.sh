@@ -104,8 +104,10 @@ export DBUS_SESSION_BUS_ADDRESS
 watchdog_pid=$!
 
 if [ "$window_manager" = fluxbox ]; then
-    # Fluxbox writes its first configuration, its keys among them, to ~/.fluxbox.
-    mkdir "$work/home"
+    # Fluxbox writes its first configuration, its keys among them, to ~/.fluxbox; its style sets no
+    # wallpaper, which would open a message box where no wallpaper is installed.
+    mkdir -p "$work/home/.fluxbox"
+    echo "background: none" >"$work/home/.fluxbox/overlay"
     HOME="$work/home" fluxbox >"$work/wm.log" 2>&1 &
 else
     openbox --sm-disable >"$work/wm.log" 2>&1 &
