@@ -3,18 +3,25 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <optional>
 
 namespace {
 
-void moveToCentredPlace(QWidget *window, const QMargins &frame) {
+// Where the window's frame stands when the window is centred with the frame given; none without a
+// screen. A top-level widget's position is that of its frame.
+std::optional<QPoint> centredPlace(const QWidget *window, const QMargins &frame) {
     QScreen *screen = window->screen() != nullptr ? window->screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr)
-        return;
-    // A top-level widget's position is that of its frame.
-    window->move(centredFramePlace(screen->availableGeometry(), window->size().grownBy(frame)));
+        return std::nullopt;
+    return centredFramePlace(screen->availableGeometry(), window->size().grownBy(frame));
+}
+
+void moveToCentredPlace(QWidget *window, const QMargins &frame) {
+    if (const std::optional<QPoint> place = centredPlace(window, frame))
+        window->move(*place);
 }
 
 // Places the window again as soon as its frame is known, then leaves it alone.
@@ -39,61 +46,68 @@ protected:
 };
 
 constexpr Qt::WindowStates kEnlarged = Qt::WindowMaximized | Qt::WindowFullScreen;
+// How often, and how many times at most, a window just back from an enlarged state looks for its
+// frame before it is placed without one.
+constexpr int kFrameLookIntervalMs = 50;
+constexpr int kFrameLooks = 20;
 
 // A window that the window manager maximised or put to full screen goes back to its normal state and
-// its fixed size, and then to its centred place. A window given another size in its normal state is
-// asked for its fixed size again. A full screen takes the frame away, and the window manager gives it
-// back only after the window has its size again: the window is placed with the frame it had before,
-// and once more should the frame it gets back differ from that one.
+// its fixed size, and then to its centred place; a window given another size in its normal state is
+// asked for its fixed size again. A full screen takes the frame away, and the window manager puts it
+// back around the window, where it stands, without telling it: so the window looks for its frame a
+// little while, and is placed again once it has one.
 class KeepNormalState : public QObject {
 public:
-    explicit KeepNormalState(QWidget *window) : QObject(window) { window->installEventFilter(this); }
+    explicit KeepNormalState(QWidget *window) : QObject(window), window_(window) {
+        window->installEventFilter(this);
+        frameLook_.setInterval(kFrameLookIntervalMs);
+        connect(&frameLook_, &QTimer::timeout, this, &KeepNormalState::placeWhenFramed);
+    }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        auto *window = static_cast<QWidget *>(watched);
-        const QEvent::Type type = event->type();
-        if (type == QEvent::WindowStateChange && (window->windowState() & kEnlarged)) {
+    bool eventFilter(QObject *, QEvent *event) override {
+        const Qt::WindowStates state = window_->windowState();
+        if (event->type() == QEvent::WindowStateChange && (state & kEnlarged)) {
             restoring_ = true;
             // Not from within the window's own change of state.
             QMetaObject::invokeMethod(
                 this,
-                [window] {
-                    window->setWindowState(window->windowState() & ~kEnlarged);
-                    window->resize(window->minimumSize());
+                [this] {
+                    window_->setWindowState(window_->windowState() & ~kEnlarged);
+                    window_->resize(window_->minimumSize());
                 },
                 Qt::QueuedConnection);
-        }
-        if ((type != QEvent::Resize && type != QEvent::Move) ||
-            (window->windowState() & (kEnlarged | Qt::WindowMinimized)))
-            return false;
-        if (window->size() != window->minimumSize()) {
-            if (type == QEvent::Resize)
+        } else if (event->type() == QEvent::Resize && !(state & (kEnlarged | Qt::WindowMinimized))) {
+            if (window_->size() != window_->minimumSize()) {
                 QMetaObject::invokeMethod(
-                    this, [window] { window->resize(window->minimumSize()); }, Qt::QueuedConnection);
-            return false;
-        }
-        const QMargins frame = frameMargins(window);
-        if (restoring_) {
-            restoring_ = false;
-            placedWith_ = frame.isNull() ? normalFrame_ : frame;
-            moveToCentredPlace(window, *placedWith_);
-        } else if (placedWith_ && !frame.isNull() && frame != *placedWith_) {
-            placedWith_.reset();
-            moveToCentredPlace(window, frame);
-        } else if (!frame.isNull()) {
-            placedWith_.reset();
-            normalFrame_ = frame;
+                    this, [this] { window_->resize(window_->minimumSize()); }, Qt::QueuedConnection);
+            } else if (restoring_) {
+                restoring_ = false;
+                looks_ = 0;
+                frameLook_.start();
+                placeWhenFramed();
+            }
         }
         return false;
     }
 
 private:
+    void placeWhenFramed() {
+        const QMargins frame = frameMargins(window_);
+        const bool lastLook = ++looks_ >= kFrameLooks;
+        if (frame.isNull() && !lastLook)
+            return;
+        const std::optional<QPoint> place = centredPlace(window_, frame);
+        if (!place || (window_->pos() == *place && !frame.isNull()) || lastLook)
+            frameLook_.stop();
+        if (place && window_->pos() != *place)
+            window_->move(*place);
+    }
+
+    QWidget *const window_;
     bool restoring_ = false;
-    // The frame of the window in its normal state, as last seen.
-    QMargins normalFrame_;
-    // The frame taken for the place of a window just restored, until its own frame is seen.
-    std::optional<QMargins> placedWith_;
+    QTimer frameLook_;
+    int looks_ = 0;
 };
 
 } // namespace

@@ -23,3 +23,12 @@ set_tests_properties(window_place_small_screen_x11 PROPERTIES TIMEOUT 300
                      ENVIRONMENT_MODIFICATION "${KELVARO_X11_ENVIRONMENT};XVFB_SCREEN=set:1366x768x24")
 set_tests_properties(window_place_scaled_x11 PROPERTIES TIMEOUT 300
                      ENVIRONMENT_MODIFICATION "${KELVARO_X11_ENVIRONMENT};QT_SCALE_FACTOR=set:1.5")
+
+# Both windows asked to maximise and to go full screen, by the window manager's keys and by messages to
+# it, under fluxbox, which does both to a window of a fixed size, and under openbox.
+foreach(wm fluxbox openbox)
+    add_test(NAME window_state_${wm}_x11
+             COMMAND ${KELVARO_X11_HARNESS} ${KELVARO_WINDOW_PLACE} $<TARGET_FILE:kelvaro-sim> states)
+    set_tests_properties(window_state_${wm}_x11 PROPERTIES TIMEOUT 300
+                         ENVIRONMENT_MODIFICATION "${KELVARO_X11_ENVIRONMENT};X_WINDOW_MANAGER=set:${wm}")
+endforeach()

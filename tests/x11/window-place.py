@@ -6,6 +6,9 @@
     window-place.py PROGRAM switch      both windows, and each again after a switch, stand with their
                                         frame centred on the available area, or, where the frame is
                                         larger than that area, with the title bar on the screen
+    window-place.py PROGRAM states      both windows, asked by keys and by messages to the window manager
+                                        to maximise and to go full screen, come back at once: fixed size,
+                                        no such state, frame centred, the same pixels as before
 
 Runs on the display in DISPLAY, under a window manager (see with-x-server.sh); the second form is run
 on a small screen (1366 x 768) and with QT_SCALE_FACTOR=1.5 as well. The tools, the places of the
@@ -13,12 +16,17 @@ buttons and the checks of the frame are those of the road through the program (t
 """
 
 import os
+import re
+import subprocess
 import sys
+import tempfile
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
-from road import (M_BUTTON, Q_BUTTON, TITLE, Failure, Road, Shot, click, frame_rect, geometry,  # noqa: E402
-                  placement_complaint, program_windows, wait_until, work_area)
+from road import (M_BUTTON, M_CLIENT, Q_BUTTON, Q_CLIENT, TITLE, Failure, Road, Shot, click,  # noqa: E402
+                  frame_rect, geometry, placement_complaint, pointer_to, program_windows, tool, wait_until,
+                  work_area, xprop)
 
 # Qt's own options, which the program must not read.
 QT_OPTIONS = (("-platform", "offscreen"), ("-reverse",), ("-qwindowgeometry", "300x200+0+0"))
@@ -113,9 +121,120 @@ def check_switch(program):
         road.close()
 
 
+# What asks the window manager to enlarge the window: its own keys (fluxbox binds Alt+F10 to maximise
+# and Alt+F11 to full screen), and messages of the window manager's protocol.
+ENLARGING_REQUESTS = (
+    ("Alt+F10", lambda window: tool("xdotool", "key", "alt+F10")),
+    ("Alt+F11", lambda window: tool("xdotool", "key", "alt+F11")),
+    ("a maximise request",
+     lambda window: tool("wmctrl", "-i", "-r", str(window), "-b", "add,maximized_vert,maximized_horz")),
+    ("a full-screen request", lambda window: tool("wmctrl", "-i", "-r", str(window), "-b", "add,fullscreen")),
+)
+# The window managers known to enlarge a window of a fixed size on each of these requests; on others a
+# request may do nothing, and only the window's coming back is checked.
+ENLARGING_WINDOW_MANAGERS = ("fluxbox",)
+BACK_WITHIN = 2.0  # seconds
+
+
+class SizeLog:
+    """The sizes the window is given, as its ConfigureNotify events tell them, from now on."""
+
+    def __init__(self, window):
+        self.file = tempfile.NamedTemporaryFile(prefix="window-sizes-", suffix=".log")
+        self.process = subprocess.Popen(
+            ["stdbuf", "-oL", "xev", "-id", str(window), "-event", "structure", "-event", "property"],
+            stdout=self.file, stderr=subprocess.DEVNULL)
+
+        # xev listens once it logs a mark set on the window.
+        def marked():
+            tool("xprop", "-id", str(window), "-f", "_KELVARO_MARK", "8s", "-set", "_KELVARO_MARK", "listening")
+            return True, None if "_KELVARO_MARK" in self.text() else "no mark logged"
+
+        wait_until("the size log listens", marked)
+
+    def text(self):
+        with open(self.file.name, errors="replace") as log:
+            return log.read()
+
+    def sizes(self):
+        return [(int(w), int(h)) for w, h in re.findall(r"width (\d+), height (\d+)", self.text())]
+
+    def close(self):
+        self.process.kill()
+        self.process.wait()
+        self.file.close()
+
+
+def active(window):
+    now = (xprop("root", "_NET_ACTIVE_WINDOW") or "").split("#")[-1].strip()
+    return now.startswith("0x") and int(now, 16) == window
+
+
+def come_back(window, client, what):
+    """Waits until the window stands as it did before: its client size, no enlarged state, centred."""
+
+    def probe():
+        size = geometry(window)[2:]
+        if size != client:
+            return None, f"client area {size[0]} x {size[1]}"
+        state = xprop(window, "_NET_WM_STATE") or ""
+        if "MAXIMIZED" in state or "FULLSCREEN" in state:
+            return None, f"_NET_WM_STATE = {state}"
+        complaint = placement_complaint(window)
+        return (frame_rect(window), complaint)
+
+    return wait_until(f"{what}: back at {client[0]} x {client[1]}, not enlarged, centred", probe, BACK_WITHIN)
+
+
+def check_enlarging(window, client, name):
+    window_manager = os.environ.get("X_WINDOW_MANAGER", "openbox")
+    must_enlarge = window_manager in ENLARGING_WINDOW_MANAGERS
+    frame = placed(window, name)
+    pixels = steady_pixels(window)
+    for request, send in ENLARGING_REQUESTS:
+        what = f"{name}, {request}"
+        wait_until(f"{what}: the window active", lambda: (True, None if active(window) else "not active"))
+        log = SizeLog(window)
+        try:
+            send(window)
+            started = time.monotonic()
+            if must_enlarge:
+                wait_until(f"{what}: {window_manager} enlarges the window",
+                           lambda: (True, None if any(s != client for s in log.sizes()) else "not enlarged"))
+            back = come_back(window, client, what)
+            took = time.monotonic() - started
+            enlarged = [s for s in log.sizes() if s != client]
+        finally:
+            log.close()
+        if back != frame:
+            raise Failure(f"{what}: the frame stands at {back}, not at {frame} as before")
+        if steady_pixels(window) != pixels:
+            raise Failure(f"{what}: the client area does not show the pixels it showed before")
+        given = "enlarged to " + ", ".join(sorted({f"{w} x {h}" for w, h in enlarged})) if enlarged \
+            else "not enlarged"
+        print(f"   {what}: {given}, back within {took:.2f} s", flush=True)
+
+
+def check_states(program):
+    road = Road(program, None)
+    try:
+        # The pointer away from the windows, so that nothing shows it hovering.
+        pointer_to(0, 0)
+        road.say("the quadrat window")
+        q = one_window(road)
+        check_enlarging(q, Q_CLIENT, "quadrat window")
+        road.say('"标志重捕法": the mark-recapture window')
+        click(q, Q_BUTTON["标志重捕法"])
+        m = one_window(road, previous=q)
+        pointer_to(0, 0)
+        check_enlarging(m, M_CLIENT, "mark-recapture window")
+    finally:
+        road.close()
+
+
 def main():
-    if len(sys.argv) != 3 or sys.argv[2] not in ("arguments", "switch"):
-        print(f"usage: {sys.argv[0]} PROGRAM arguments|switch", file=sys.stderr)
+    if len(sys.argv) != 3 or sys.argv[2] not in ("arguments", "switch", "states"):
+        print(f"usage: {sys.argv[0]} PROGRAM arguments|switch|states", file=sys.stderr)
         return 2
     if not os.environ.get("DISPLAY"):
         print("no DISPLAY: run under an X server with a window manager", file=sys.stderr)
@@ -124,8 +243,10 @@ def main():
     try:
         if mode == "arguments":
             check_arguments(program)
-        else:
+        elif mode == "switch":
             check_switch(program)
+        else:
+            check_states(program)
     except Failure as failure:
         print(f"FAIL: {failure}", file=sys.stderr)
         return 1
