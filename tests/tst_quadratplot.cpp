@@ -84,6 +84,30 @@ QImage gridImage(const GridPicture &picture) {
     return image;
 }
 
+// The first column (vertical) or row (horizontal) at which a grid picture, painted in two parts
+// with their own clips, one before it and one from it on, differs from the whole picture; -1 where
+// none does. Only a band three pixels wide across the splits, from edge to edge, is painted and
+// compared: the lines run the whole length or breadth of the picture, so the band crosses each one.
+int firstBadSplit(const GridPicture &grid, const QImage &whole, Qt::Orientation orientation) {
+    const bool vertical = orientation == Qt::Vertical;
+    const QRect band = vertical ? QRect(0, 0, whole.width(), 3) : QRect(0, 0, 3, whole.height());
+    const QImage expected = whole.copy(band);
+    QImage parts(band.size(), QImage::Format_RGB32);
+    for (int at = 0; at < (vertical ? band.width() : band.height()); ++at) {
+        const QRect before = vertical ? QRect(0, 0, at, 3) : QRect(0, 0, 3, at);
+        const QRect after =
+            vertical ? QRect(at, 0, band.width() - at, 3) : QRect(0, at, 3, band.height() - at);
+        parts.fill(Qt::red);
+        QPainter painter(&parts);
+        grid.paint(painter, before);
+        grid.paint(painter, after);
+        painter.end();
+        if (parts != expected)
+            return at;
+    }
+    return -1;
+}
+
 } // namespace
 
 class TestQuadratPlot : public QObject {
@@ -153,6 +177,9 @@ void TestQuadratPlot::gridPictures() {
             grid.paint(painter, QRect(x, y, 37, 23));
     painter.end();
     QCOMPARE(pieces, picture);
+    // And split anywhere, as a quadrat hidden again repaints the part it covered.
+    QCOMPARE(firstBadSplit(grid, picture, Qt::Vertical), -1);
+    QCOMPARE(firstBadSplit(grid, picture, Qt::Horizontal), -1);
 }
 
 void TestQuadratPlot::quadratsLieInTheirCells_data() {
