@@ -71,20 +71,23 @@ void PlotWidget::plotPoint(float x, float y, int width, QColor colour) {
         dots_ = QImage(drawingArea().size(), QImage::Format_ARGB32_Premultiplied);
         dots_.fill(Qt::transparent);
     }
-    // The dot's square, w pixels a side around the point; a pixel belongs to the dot when its centre
-    // lies within the circle that the square bounds.
+    // A pixel belongs to the dot when its centre lies within the circle `width` pixels across
+    // around the point, fractions of a pixel kept; the rows and columns past the edges are left out.
+    const double cx = x / kTwipsPerPixel;
+    const double cy = y / kTwipsPerPixel;
     const double radius = width / 2.0;
-    const int left = int(std::floor(x / kTwipsPerPixel - radius + 0.5));
-    const int top = int(std::floor(y / kTwipsPerPixel - radius + 0.5));
+    // A pixel index from a place, kept within low..high.
+    const auto index = [](double place, int low, int high) {
+        return int(std::clamp(place, double(low), double(high)));
+    };
+    const int top = index(std::ceil(cy - radius - 0.5), 0, dots_.height());
+    const int bottom = index(std::floor(cy + radius - 0.5), -1, dots_.height() - 1);
     const QRgb pixel = colour.rgba() | 0xff000000; // dots are opaque
-    for (int row = 0; row < width; ++row) {
-        const int py = top + row;
-        if (py < 0 || py >= dots_.height())
-            continue;
-        const double dy = row + 0.5 - radius;
+    for (int py = top; py <= bottom; ++py) {
+        const double dy = py + 0.5 - cy;
         const double half = std::sqrt(std::max(0.0, radius * radius - dy * dy));
-        const int from = std::max(left + int(std::ceil(radius - half - 0.5)), 0);
-        const int to = std::min(left + int(std::floor(radius + half - 0.5)), dots_.width() - 1);
+        const int from = index(std::ceil(cx - half - 0.5), 0, dots_.width());
+        const int to = index(std::floor(cx + half - 0.5), -1, dots_.width() - 1);
         auto *line = reinterpret_cast<QRgb *>(dots_.scanLine(py));
         std::fill(line + from, line + std::max(from, to + 1), pixel);
     }

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QFontInfo>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -211,13 +212,20 @@ void TestClassicLook::labelsWriteFromTheTop() {
 void TestClassicLook::keysPressAFocusedButton_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("repeats"); // auto-repeated presses while the key is held down
     QTest::addColumn<int>("clicks");
-    QTest::newRow("Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << 1;
+    QTest::newRow("Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << 0 << 1;
     QTest::newRow("Enter of the keypad")
-        << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << 1;
-    QTest::newRow("Space") << int(Qt::Key_Space) << Qt::KeyboardModifiers() << 1;
-    QTest::newRow("Ctrl+Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ControlModifier) << 0;
-    QTest::newRow("a letter") << int(Qt::Key_A) << Qt::KeyboardModifiers() << 0;
+        << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << 0 << 1;
+    QTest::newRow("Space") << int(Qt::Key_Space) << Qt::KeyboardModifiers() << 0 << 1;
+    QTest::newRow("Ctrl+Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ControlModifier) << 0
+                                << 0;
+    QTest::newRow("a letter") << int(Qt::Key_A) << Qt::KeyboardModifiers() << 0 << 0;
+    // A key held down presses the button once.
+    QTest::newRow("Enter held down") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << 3 << 1;
+    QTest::newRow("Enter of the keypad held down")
+        << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << 3 << 1;
+    QTest::newRow("Space held down") << int(Qt::Key_Space) << Qt::KeyboardModifiers() << 3 << 1;
 }
 
 // ">" raises the plant size: the press shows in Text2. The button keeps its size and its look: it is
@@ -225,6 +233,7 @@ void TestClassicLook::keysPressAFocusedButton_data() {
 void TestClassicLook::keysPressAFocusedButton() {
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, repeats);
     QFETCH(int, clicks);
     Windows windows;
     auto *w = static_cast<样方法模拟调查 *>(windows.open(true));
@@ -234,7 +243,14 @@ void TestClassicLook::keysPressAFocusedButton() {
     const QRect place = button->geometry();
     const QImage before = boxPixels(w, button);
     QSignalSpy clicked(button, &QPushButton::clicked);
-    QTest::keyClick(button, Qt::Key(key), modifiers);
+    QTest::keyPress(button, Qt::Key(key), modifiers);
+    // X11 sends a held key as a release and a press again, both marked auto-repeated, over and over.
+    for (int i = 0; i < repeats; ++i)
+        for (QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
+            QKeyEvent repeat(type, key, modifiers, QString(), true);
+            QApplication::sendEvent(button, &repeat);
+        }
+    QTest::keyRelease(button, Qt::Key(key), modifiers);
     QCOMPARE(clicked.size(), clicks);
     QCOMPARE(w->Text2->text(), QString::number(7 + clicks));
     QVERIFY(!button->isDefault());

@@ -84,6 +84,30 @@ QImage gridImage(const GridPicture &picture) {
     return image;
 }
 
+// The first column (vertical) or row (horizontal) at which a grid picture, painted in two parts
+// with their own clips, one before it and one from it on, differs from the whole picture; -1 where
+// none does. Only a band three pixels wide across the splits, from edge to edge, is painted and
+// compared: the lines run the whole length or breadth of the picture, so the band crosses each one.
+int firstBadSplit(const GridPicture &grid, const QImage &whole, Qt::Orientation orientation) {
+    const bool vertical = orientation == Qt::Vertical;
+    const QRect band = vertical ? QRect(0, 0, whole.width(), 3) : QRect(0, 0, 3, whole.height());
+    const QImage expected = whole.copy(band);
+    QImage parts(band.size(), QImage::Format_RGB32);
+    for (int at = 0; at < (vertical ? band.width() : band.height()); ++at) {
+        const QRect before = vertical ? QRect(0, 0, at, 3) : QRect(0, 0, 3, at);
+        const QRect after =
+            vertical ? QRect(at, 0, band.width() - at, 3) : QRect(0, at, 3, band.height() - at);
+        parts.fill(Qt::red);
+        QPainter painter(&parts);
+        grid.paint(painter, before);
+        grid.paint(painter, after);
+        painter.end();
+        if (parts != expected)
+            return at;
+    }
+    return -1;
+}
+
 } // namespace
 
 class TestQuadratPlot : public QObject {
@@ -97,6 +121,8 @@ private slots:
     void plotShowsItsPictureFromTheTopLeft();
     void dotsHaveTheSpeciesColours();
     void aDotIsRoundAndCentred();
+    void aDotCoversThePixelsInItsCircle_data();
+    void aDotCoversThePixelsInItsCircle();
     void shownQuadratsAreHatchedOverTheDots();
     void bottomQuadratsAreCutAtTheEdge();
     void dotsSurviveRepaints();
@@ -153,6 +179,9 @@ void TestQuadratPlot::gridPictures() {
             grid.paint(painter, QRect(x, y, 37, 23));
     painter.end();
     QCOMPARE(pieces, picture);
+    // And split anywhere, as a quadrat hidden again repaints the part it covered.
+    QCOMPARE(firstBadSplit(grid, picture, Qt::Vertical), -1);
+    QCOMPARE(firstBadSplit(grid, picture, Qt::Horizontal), -1);
 }
 
 void TestQuadratPlot::quadratsLieInTheirCells_data() {
@@ -279,6 +308,40 @@ void TestQuadratPlot::aDotIsRoundAndCentred() {
             const bool here = image.pixel(x, y) == red;
             QCOMPARE(image.pixel(box.left() + box.right() - x, y) == red, here);
             QCOMPARE(image.pixel(x, box.top() + box.bottom() - y) == red, here);
+        }
+}
+
+void TestQuadratPlot::aDotCoversThePixelsInItsCircle_data() {
+    QTest::addColumn<QPointF>("centre"); // pixels from the top-left corner of the 853 x 517 drawing area
+    QTest::addColumn<int>("width");
+    QTest::newRow("fractions of a pixel on both axes") << QPointF(10.2, 10.7) << 5;
+    QTest::newRow("fractions, an even width") << QPointF(10.7, 10.2) << 6;
+    QTest::newRow("on the left edge") << QPointF(0, 100.2) << 7;
+    QTest::newRow("on the right edge") << QPointF(853, 100.7) << 7;
+    QTest::newRow("on the top edge") << QPointF(400.2, 0) << 8;
+    QTest::newRow("on the bottom edge") << QPointF(400.7, 517) << 8;
+}
+
+// A pixel is the dot's when its centre lies within the circle `width` pixels across around the
+// place, fractions of a pixel and all; on an edge the plot keeps the part of the dot inside it.
+void TestQuadratPlot::aDotCoversThePixelsInItsCircle() {
+    QFETCH(QPointF, centre);
+    QFETCH(int, width);
+    QuadratFixture f;
+    样方法模拟调查 &w = f.window;
+    w.yf0->click();
+    w.Picture1->plotPoint(float(centre.x() * 15), float(centre.y() * 15), width, Qt::red);
+    const QImage image = rendered(w).copy(w.Picture1->drawingArea());
+    QCOMPARE(image.size(), QSize(853, 517));
+    const double radius = width / 2.0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const double dx = x + 0.5 - centre.x();
+            const double dy = y + 0.5 - centre.y();
+            const bool inside = dx * dx + dy * dy <= radius * radius;
+            if (image.pixel(x, y) != (inside ? qRgb(255, 0, 0) : qRgb(255, 255, 255)))
+                QFAIL(qPrintable(
+                    QStringLiteral("pixel %1, %2 is not %3").arg(x).arg(y).arg(inside ? "red" : "white")));
         }
 }
 
