@@ -21,8 +21,28 @@ bool displayAvailable() {
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+// The platform the program runs on where QT_QPA_PLATFORM does not choose one: X11 wherever an X display
+// is given, also beside a Wayland one (there the window manager centres the window and raises it for a
+// later copy, which a Wayland compositor does not do for a program); Wayland where it is the only
+// display. Qt itself would take Wayland as soon as its Wayland plugin is installed.
+QByteArray chosenPlatform() {
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        return QByteArray();
+    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        return "xcb";
+    return "wayland";
+}
+
 QtMessageHandler previousHandler = nullptr;
 QStringList heldMessages;
+
+// True when Qt found no plugin for the Wayland platform it was asked for.
+bool waylandPluginMissing() {
+    for (const QString &line : std::as_const(heldMessages))
+        if (line.contains(QLatin1String("Could not find the Qt platform plugin \"wayland")))
+            return true;
+    return false;
+}
 
 // While the application connects to its display, Qt's messages are held back: where no platform can
 // open a display, Qt ends with several lines and an abort; the program gives one line and exit code 1.
@@ -35,8 +55,16 @@ void holdStartMessages(QtMsgType type, const QMessageLogContext &context, const 
     for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
         if (qEnvironmentVariableIsSet(name))
             displays.append(QString::fromLatin1(name) + u'=' + qEnvironmentVariable(name));
-    std::fprintf(stderr, "种群密度调查模拟: cannot open a display to show its window on (%s); %s\n",
-                 qPrintable(displays.join(u' ')), kStartFromDesktop);
+    if (waylandPluginMissing())
+        std::fprintf(
+            stderr,
+            "种群密度调查模拟: cannot show its window on the Wayland display (%s): Qt's Wayland plugin "
+            "is not installed; install the Debian package qt6-wayland, or start it where an X "
+            "display is given (DISPLAY).\n",
+            qPrintable(displays.join(u' ')));
+    else
+        std::fprintf(stderr, "种群密度调查模拟: cannot open a display to show its window on (%s); %s\n",
+                     qPrintable(displays.join(u' ')), kStartFromDesktop);
     std::fflush(stderr);
     _exit(1); // nothing is held yet: no lock, no window
 }
@@ -74,10 +102,16 @@ int main(int argc, char *argv[]) {
     shareRuntimeDirectory(guardDirectory);
     previousHandler = qInstallMessageHandler(holdStartMessages);
     // The program takes no command line: Qt sees the program name alone, so that none of its own
-    // options (-platform, -reverse, -qwindowgeometry, ...) changes what the program shows. The
-    // platform is still chosen by QT_QPA_PLATFORM.
+    // options (-platform, -reverse, -qwindowgeometry, ...) changes what the program shows; only the
+    // platform the program chooses is passed on. QT_QPA_PLATFORM still chooses the platform.
+    QByteArray platform = chosenPlatform();
+    char platformOption[] = "-platform";
+    char *qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr, nullptr, nullptr};
     int qtArgc = argc > 0 ? 1 : 0;
-    char *qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+    if (qtArgc == 1 && !platform.isEmpty()) {
+        qtArgv[qtArgc++] = platformOption;
+        qtArgv[qtArgc++] = platform.data();
+    }
     QApplication app(qtArgc, qtArgv);
     releaseStartMessages();
     QApplication::setApplicationName(QStringLiteral("kelvaro-sim"));

@@ -32,3 +32,10 @@ foreach(wm fluxbox openbox)
     set_tests_properties(window_state_${wm}_x11 PROPERTIES TIMEOUT 300
                          ENVIRONMENT_MODIFICATION "${KELVARO_X11_ENVIRONMENT};X_WINDOW_MANAGER=set:${wm}")
 endforeach()
+
+# Which display the window shows on where a Wayland compositor (weston, headless) runs beside the X
+# server: X11 when both are given, Wayland when it is asked for or the only one.
+add_test(NAME platform_choice_x11
+         COMMAND ${KELVARO_X11_HARNESS} ${CMAKE_CURRENT_SOURCE_DIR}/x11/platform-choice.sh $<TARGET_FILE:kelvaro-sim>)
+set_tests_properties(platform_choice_x11 PROPERTIES TIMEOUT 300
+                     ENVIRONMENT_MODIFICATION "${KELVARO_X11_ENVIRONMENT}")
