@@ -13,34 +13,8 @@
 set -euo pipefail
 
 program="${1:?usage: $0 PROGRAM}"
-title="Kelvaro室"
-deadline_seconds=20
-
-work="$(mktemp -d "${TMPDIR:-/tmp}/guard-raise.XXXXXX")"
-pids=() # every process started and not yet reaped
-stop_all() {
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-    pids=()
-}
-trap 'stop_all; rm -rf "$work"' EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-# wait_for WHAT CMD...: polls CMD until it succeeds, or fails the check after the deadline.
-wait_for() {
-    local what="$1"
-    shift
-    local end=$((SECONDS + deadline_seconds))
-    until "$@"; do
-        [ $SECONDS -lt $end ] || fail "$what (not within ${deadline_seconds} s)"
-        sleep 0.05
-    done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/check-common.sh"
+start_checks guard-raise
 
 # The program's mapped top-level windows, one id a line.
 program_windows() { xdotool search --onlyvisible --class '^kelvaro-sim$' 2>/dev/null || true; }

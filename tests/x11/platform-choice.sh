@@ -14,41 +14,12 @@
 set -euo pipefail
 
 program="${1:?usage: $0 PROGRAM}"
-title="Kelvaro室"
-deadline_seconds=20
+source "$(dirname "${BASH_SOURCE[0]}")/check-common.sh"
+start_checks platform-choice
 
 for tool in weston xdotool; do
-    command -v "$tool" >/dev/null 2>&1 || {
-        echo "FAIL: $tool is missing (Debian packages weston, xdotool)" >&2
-        exit 1
-    }
+    command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (Debian packages weston, xdotool)"
 done
-
-work="$(mktemp -d "${TMPDIR:-/tmp}/platform-choice.XXXXXX")"
-pids=() # every process started and not yet reaped
-stop_all() {
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-    pids=()
-}
-trap 'stop_all; rm -rf "$work"' EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-# wait_for WHAT CMD...: polls CMD until it succeeds, or fails the check after the deadline.
-wait_for() {
-    local what="$1"
-    shift
-    local end=$((SECONDS + deadline_seconds))
-    until "$@"; do
-        [ $SECONDS -lt $end ] || fail "$what (not within ${deadline_seconds} s)"
-        sleep 0.05
-    done
-}
 
 # The compositor, with a runtime directory of its own; the program reaches it by its full path.
 mkdir -m 700 "$work/weston"
@@ -83,16 +54,8 @@ check_case() {
         [ -z "$(x_windows_of "$copy")" ] || fail "$name: a window maps on the X display"
     fi
     kill -0 "$copy" 2>/dev/null || fail "$name: the program ended: $(grep -av '^\[' "$log" | tail -3)"
-    stop_all_but_compositor
+    stop_all 1 # the compositor, started first, goes on
     echo "ok: $name"
-}
-
-# Ends the copies of a case; the compositor, started first, goes on.
-stop_all_but_compositor() {
-    local compositor="${pids[0]}" pid
-    for pid in "${pids[@]:1}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]:1}"; do wait "$pid" 2>/dev/null || true; done
-    pids=("$compositor")
 }
 
 check_case both-displays x11 WAYLAND_DISPLAY="$wayland_display"
