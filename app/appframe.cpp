@@ -2,6 +2,7 @@
 
 #include "markrecapturewindow.h"
 #include "quadratwindow.h"
+#include "titlebarframe.h"
 #include "windowplace.h"
 
 #include <QWidget>
@@ -45,10 +46,12 @@ bool AppFrame::open(Window kind) {
     current_ = window;
     currentKind_ = kind;
 
+    // Where the window system draws no title bar, the window gets one of the program's own.
+    QWidget *topLevel = windowsNeedTheirOwnTitleBar() ? frameWithTitleBar(window) : window;
     // Centred on the screen, frame included: both windows have the same frame, so the frame of the
     // window before it is the frame it will get.
-    placeCentred(window, lastFrame_);
-    window->show();
+    placeCentred(topLevel, lastFrame_);
+    topLevel->show();
     return true;
 }
 
@@ -58,16 +61,16 @@ void AppFrame::switchWindow() {
         return;
     const Window other = currentKind_ == Window::Quadrat ? Window::MarkRecapture : Window::Quadrat;
     current_ = nullptr; // its closing is part of the switch, not the end of the program
-    lastFrame_ = frameMargins(old);
+    lastFrame_ = frameMargins(old->window());
     old->close();
     if (!open(other))
         emit ended();
 }
 
 void AppFrame::raiseCurrentWindow(const QByteArray &activationToken) {
-    QWidget *window = current_;
-    if (window == nullptr)
+    if (current_ == nullptr)
         return;
+    QWidget *window = current_->window();
     if (!activationToken.isEmpty())
         qputenv("XDG_ACTIVATION_TOKEN", activationToken);
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);

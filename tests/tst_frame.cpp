@@ -7,6 +7,7 @@
 #include "plotwidget.h"
 #include "quadratwindow.h"
 #include "randomsource.h"
+#include "titlebarframe.h"
 #include "windowplace.h"
 #include "windowsetup.h"
 
@@ -55,6 +56,7 @@ private slots:
     void earlierCopyEndsTheStartSilently();
     void frameCentredOnTheAvailableArea_data();
     void frameCentredOnTheAvailableArea();
+    void ownTitleBarHasNoMaximiseBox();
 };
 
 void TestFrame::startsInTheQuadratWindow() {
@@ -286,6 +288,73 @@ void TestFrame::frameCentredOnTheAvailableArea() {
     QFETCH(QSize, frame);
     QFETCH(QPoint, place);
     QCOMPARE(centredFramePlace(available, frame), place);
+}
+
+// Where the window system draws no title bar (Wayland), the window gets one of the program's own above
+// its client area: its caption, a minimise box and a close box, and nothing where a maximise box would
+// stand.
+void TestFrame::ownTitleBarHasNoMaximiseBox() {
+    RandomSource random(1);
+    WindowServices services{random, {}, {}};
+    auto *window = new 样方法模拟调查(services);
+    QVERIFY(window->load());
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    const QPointer<QWidget> client = window;
+    const QPointer<QWidget> frame = frameWithTitleBar(window);
+    frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame));
+    QVERIFY(frame->isWindow() && frame->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(window->parentWidget(), frame.data());
+    const int bar = window->y();
+    QVERIFY(bar >= 16);
+    QCOMPARE(window->geometry(), QRect(0, bar, 1059, 700));
+    QCOMPARE(frame->minimumSize(), QSize(1059, 700 + bar));
+    QCOMPARE(frame->maximumSize(), QSize(1059, 700 + bar));
+    QCOMPARE(frame->windowTitle(), kWindowTitle);
+
+    // The boxes are the runs of the button face along the row under their light top edge.
+    const QImage shot =
+        frame->grab(QRect(0, 0, frame->width(), bar)).toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb face = frame->palette().color(QPalette::Button).rgb();
+    const auto lightAt = [&shot](int y) {
+        for (int x = shot.width() - 48; x < shot.width(); ++x)
+            if (shot.pixel(x, y) == qRgb(255, 255, 255))
+                return true;
+        return false;
+    };
+    int row = 0;
+    while (row < bar - 2 && !lightAt(row))
+        ++row;
+    ++row;
+    QList<std::pair<int, int>> boxes; // first and last column
+    for (int x = 0; x < shot.width(); ++x) {
+        if (shot.pixel(x, row) != face)
+            continue;
+        if (!boxes.isEmpty() && boxes.last().second == x - 1)
+            boxes.last().second = x;
+        else
+            boxes.append({x, x});
+    }
+    boxes.removeIf([](const std::pair<int, int> &box) { return box.second - box.first < 6; });
+    QCOMPARE(boxes.size(), 2);
+    const auto centre = [bar](const std::pair<int, int> &box) {
+        return QPoint((box.first + box.second) / 2, bar / 2);
+    };
+    const QPoint minimise = centre(boxes[0]);
+    const QPoint close = centre(boxes[1]);
+    QVERIFY(close.x() > frame->width() - 40);
+
+    QTest::mouseClick(frame->windowHandle(), Qt::LeftButton, {},
+                      minimise - QPoint(close.x() - minimise.x(), 0));
+    QCOMPARE(frame->windowState(), Qt::WindowNoState);
+    QCOMPARE(frame->size(), QSize(1059, 700 + bar));
+    QTest::mouseClick(frame->windowHandle(), Qt::LeftButton, {}, minimise);
+    QTRY_VERIFY(frame->windowState().testFlag(Qt::WindowMinimized));
+    frame->showNormal();
+    QTest::mouseClick(frame->windowHandle(), Qt::LeftButton, {}, close);
+    settle();
+    QVERIFY(client.isNull());
+    QTRY_VERIFY(frame.isNull());
 }
 
 QTEST_MAIN(TestFrame)

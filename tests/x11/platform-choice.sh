@@ -9,7 +9,9 @@
 #   - both displays given and QT_QPA_PLATFORM=wayland: the window is made on the Wayland display;
 #   - the Wayland display alone: the window is made on the Wayland display.
 # A window made on Wayland shows in the client's protocol log (WAYLAND_DEBUG) as a toplevel titled with
-# the window title; a program on Wayland has no X connection, so no X window of it ever maps.
+# the window title; a program on Wayland has no X connection, so no X window of it ever maps. Once the
+# compositor has shown the window, the program has not loaded Qt's own decoration (bradient), whose
+# title bar always has a maximise box: the window has a title bar of the program's own.
 
 set -euo pipefail
 
@@ -33,6 +35,8 @@ wait_for "weston listens on $wayland_display" compositor_listens
 x_windows_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null || true; }
 maps_on_x() { [ -n "$(x_windows_of "$1")" ]; }
 made_on_wayland() { grep -aq "set_title(\"$title\")" "$1"; }
+shown_on_wayland() { made_on_wayland "$1" && grep -aq "ack_configure" "$1"; }
+loads_qt_decoration() { grep -q "bradient" "/proc/$1/maps"; }
 
 # check_case NAME WHERE [-u VAR]... [VAR=VALUE]...: starts the program with the environment changed as
 # env(1) takes it, and waits for its window on WHERE, x11 or wayland.
@@ -50,8 +54,9 @@ check_case() {
         wait_for "$name: the window maps on the X display" maps_on_x "$copy"
         ! made_on_wayland "$log" || fail "$name: a window was made on the Wayland display as well"
     else
-        wait_for "$name: the window is made on the Wayland display" made_on_wayland "$log"
+        wait_for "$name: the window is shown on the Wayland display" shown_on_wayland "$log"
         [ -z "$(x_windows_of "$copy")" ] || fail "$name: a window maps on the X display"
+        ! loads_qt_decoration "$copy" || fail "$name: the window has Qt's title bar, with a maximise box"
     fi
     kill -0 "$copy" 2>/dev/null || fail "$name: the program ended: $(grep -av '^\[' "$log" | tail -3)"
     stop_all 1 # the compositor, started first, goes on
