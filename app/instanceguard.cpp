@@ -305,8 +305,10 @@ void InstanceGuard::sendRaiseRequest() const {
     if (fd < 0)
         return;
     QByteArray request = kRaiseRequest.toByteArray();
+    // The token goes along where the line with it fits the running copy's limit (the newline that
+    // ends the line is not counted); a longer one would have the whole request refused.
     const QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN");
-    if (!token.isEmpty() && token.size() < kMaxRequestBytes - 8 && isPlainToken(token))
+    if (!token.isEmpty() && request.size() + 1 + token.size() <= kMaxRequestBytes && isPlainToken(token))
         request += ' ' + token;
     request += '\n';
     // A full queue of callers (a copy that is frozen, or flooded) is waited for a little, then let be.

@@ -4,8 +4,13 @@
 #include <QProcess>
 #include <QTest>
 
+#include <cstring>
 #include <memory>
 #include <vector>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 // Real copies of the program for the single-instance guard's tests.
 
@@ -78,4 +83,25 @@ inline qint64 lockOwner(const QString &lockPath) {
     if (!file.open(QIODevice::ReadOnly))
         return 0;
     return file.readLine().trimmed().toLongLong();
+}
+
+// The address of a local socket at path; false where the path does not fit.
+inline bool localAddress(const QString &path, sockaddr_un *address) {
+    const QByteArray name = QFile::encodeName(path);
+    if (name.size() >= qsizetype(sizeof(address->sun_path)))
+        return false;
+    address->sun_family = AF_UNIX;
+    std::memcpy(address->sun_path, name.constData(), size_t(name.size()) + 1);
+    return true;
+}
+
+// A socket file that nobody listens on, as a copy that crashed leaves it.
+inline bool makeDeadSocketFile(const QString &path) {
+    sockaddr_un address{};
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool bound = fd >= 0 && localAddress(path, &address) &&
+                       bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
+    if (fd >= 0)
+        close(fd);
+    return bound;
 }

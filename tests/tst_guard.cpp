@@ -14,8 +14,10 @@
 #include <memory>
 
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -56,10 +58,16 @@ private:
     int fd_;
 };
 
+// Whether someone listens on the guard's socket and has room for a caller. By hand: QLocalSocket
+// refuses the longest paths the kernel takes.
 bool answersOnSocket(const InstanceGuard &paths) {
-    QLocalSocket socket;
-    socket.connectToServer(paths.socketPath());
-    return socket.waitForConnected(1000);
+    sockaddr_un address{};
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const bool answers = fd >= 0 && localAddress(paths.socketPath(), &address) &&
+                         ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
+    if (fd >= 0)
+        close(fd);
+    return answers;
 }
 
 // Waits until this copy holds the lock and listens for raise requests.
@@ -69,19 +77,16 @@ bool becomesTheRunningCopy(const QProcess *copy, const InstanceGuard &paths) {
         kDeadlineMs);
 }
 
-// A socket file that nobody listens on, as a copy that crashed leaves it.
-bool makeDeadSocketFile(const QString &path) {
-    const QByteArray name = QFile::encodeName(path);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (name.size() >= qsizetype(sizeof(address.sun_path)))
-        return false;
-    memcpy(address.sun_path, name.constData(), name.size());
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    const bool bound = fd >= 0 && bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
-    if (fd >= 0)
-        close(fd);
-    return bound;
+// The name of a directory in base for which the guard's socket has a full path of the given bytes.
+QString nameForSocketPath(const QDir &base, qsizetype bytes) {
+    const InstanceGuard oneByteName(base.filePath(QStringLiteral("r")));
+    return QString(bytes - QFile::encodeName(oneByteName.socketPath()).size() + 1, u'r');
+}
+
+// The bytes a local socket has sent that its peer has not read yet.
+int unreadBytes(const QLocalSocket &socket) {
+    int queued = -1;
+    return ioctl(int(socket.socketDescriptor()), SIOCOUTQ, &queued) == 0 ? queued : -1;
 }
 
 } // namespace
@@ -99,6 +104,7 @@ private slots:
 
     void twentyCopiesLeaveOneRunning();
     void killedCopyNeverBlocksTheNextStart();
+    void copyThatCannotListenGivesUpItsLock();
     void heldLockWithoutAnswerEndsTheNewCopySilently_data();
     void heldLockWithoutAnswerEndsTheNewCopySilently();
 
@@ -120,6 +126,8 @@ void TestGuard::secondCopyAsksTheRunningOneToRaise_data() {
     QTest::newRow("no launcher token") << QByteArray() << QByteArray();
     QTest::newRow("launcher token") << QByteArray("kwin-1_2.3:ab") << QByteArray("kwin-1_2.3:ab");
     QTest::newRow("token with a blank is left out") << QByteArray("two words") << QByteArray();
+    QTest::newRow("token that fills the request line") << QByteArray(250, 't') << QByteArray(250, 't');
+    QTest::newRow("token one byte too long is left out") << QByteArray(251, 't') << QByteArray();
     QTest::newRow("overlong token is left out") << QByteArray(300, 't') << QByteArray();
 }
 
@@ -144,24 +152,36 @@ void TestGuard::secondCopyAsksTheRunningOneToRaise() {
 
 void TestGuard::runningCopyAnswersOnlyTheRaiseRequest_data() {
     QTest::addColumn<QByteArray>("request");
+    // The newline comes in a write of its own, once all before it is read.
+    QTest::addColumn<bool>("newlineApart");
     QTest::addColumn<bool>("raises");
     QTest::addColumn<QByteArray>("tokenReceived");
-    QTest::newRow("raise") << QByteArray("RAISE\n") << true << QByteArray();
-    QTest::newRow("raise with token") << QByteArray("RAISE abc-1\n") << true << QByteArray("abc-1");
-    QTest::newRow("lower case") << QByteArray("raise\n") << false << QByteArray();
-    QTest::newRow("longer word") << QByteArray("RAISED\n") << false << QByteArray();
-    QTest::newRow("blank without token") << QByteArray("RAISE \n") << false << QByteArray();
-    QTest::newRow("token with a blank") << QByteArray("RAISE a b\n") << false << QByteArray();
-    QTest::newRow("token with a control character") << QByteArray("RAISE a\x01\n") << false << QByteArray();
-    QTest::newRow("carriage return") << QByteArray("RAISE\r\n") << false << QByteArray();
-    QTest::newRow("other line first") << QByteArray("HELLO\nRAISE\n") << false << QByteArray();
-    QTest::newRow("overlong line") << QByteArray(300, 'A') + '\n' << false << QByteArray();
-    QTest::newRow("overlong token") << "RAISE " + QByteArray(300, 'a') + '\n' << false << QByteArray();
-    QTest::newRow("no newline before the time limit") << QByteArray("RAISE") << false << QByteArray();
+    const QByteArray longest(InstanceGuard::kMaxRequestBytes - InstanceGuard::kRaiseRequest.size() - 1, 'a');
+    QTest::newRow("raise") << QByteArray("RAISE\n") << false << true << QByteArray();
+    QTest::newRow("raise with token") << QByteArray("RAISE abc-1\n") << false << true << QByteArray("abc-1");
+    QTest::newRow("longest line") << "RAISE " + longest + '\n' << false << true << longest;
+    QTest::newRow("longest line, its newline written apart") << "RAISE " + longest + '\n'
+                                                             << true << true << longest;
+    QTest::newRow("line one byte too long") << "RAISE " + longest + "a\n" << false << false << QByteArray();
+    QTest::newRow("lower case") << QByteArray("raise\n") << false << false << QByteArray();
+    QTest::newRow("longer word") << QByteArray("RAISED\n") << false << false << QByteArray();
+    QTest::newRow("token without its blank") << QByteArray("RAISEabc\n") << false << false << QByteArray();
+    QTest::newRow("blank without token") << QByteArray("RAISE \n") << false << false << QByteArray();
+    QTest::newRow("token with a blank") << QByteArray("RAISE a b\n") << false << false << QByteArray();
+    QTest::newRow("token with a control character")
+        << QByteArray("RAISE a\x01\n") << false << false << QByteArray();
+    QTest::newRow("carriage return") << QByteArray("RAISE\r\n") << false << false << QByteArray();
+    QTest::newRow("other line first") << QByteArray("HELLO\nRAISE\n") << false << false << QByteArray();
+    QTest::newRow("overlong line") << QByteArray(300, 'A') + '\n' << false << false << QByteArray();
+    QTest::newRow("overlong token") << "RAISE " + QByteArray(300, 'a') + '\n'
+                                    << false << false << QByteArray();
+    QTest::newRow("no newline before the time limit")
+        << QByteArray("RAISE") << false << false << QByteArray();
 }
 
 void TestGuard::runningCopyAnswersOnlyTheRaiseRequest() {
     QFETCH(QByteArray, request);
+    QFETCH(bool, newlineApart);
     QFETCH(bool, raises);
     QFETCH(QByteArray, tokenReceived);
     InstanceGuard guard(runtime_->path());
@@ -171,6 +191,14 @@ void TestGuard::runningCopyAnswersOnlyTheRaiseRequest() {
     QLocalSocket caller;
     caller.connectToServer(guard.socketPath());
     QVERIFY(caller.waitForConnected(kDeadlineMs));
+    if (newlineApart) {
+        caller.write(request.chopped(1));
+        QVERIFY(caller.waitForBytesWritten(kDeadlineMs));
+        // Read by the running copy once nothing of it waits in the caller's queue.
+        QVERIFY(QTest::qWaitFor([&] { return unreadBytes(caller) == 0; }, kDeadlineMs));
+        QCOMPARE(caller.state(), QLocalSocket::ConnectedState);
+        request = QByteArray("\n");
+    }
     caller.write(request);
     // The running copy hangs up once it has read one line, too many bytes or nothing in time; it has
     // then decided.
@@ -236,6 +264,21 @@ void TestGuard::killedCopyNeverBlocksTheNextStart() {
     QVERIFY(running(next));
 }
 
+void TestGuard::copyThatCannotListenGivesUpItsLock() {
+    // The socket's path one byte too long for the kernel; the lock's path, shorter, fits.
+    const QDir base(runtime_->path());
+    const QString directory = base.filePath(nameForSocketPath(base, InstanceGuard::kMaxSocketPathBytes + 1));
+    QVERIFY(base.mkdir(directory));
+    QCOMPARE(chmod(QFile::encodeName(directory).constData(), 0700), 0);
+    InstanceGuard first(directory);
+    QVERIFY(!first.earlierCopyRuns());
+    QVERIFY(QFileInfo::exists(first.lockPath()));
+    QVERIFY(!first.holdsLock());
+    // So a later copy runs too, rather than end on a lock whose holder nobody can reach.
+    InstanceGuard second(directory);
+    QVERIFY(!second.earlierCopyRuns());
+}
+
 namespace {
 enum class Holder { NoSocket, DeadSocketFile, PlainFileForSocket, ListenerThatNeverReads, StoppedCopy };
 }
@@ -286,10 +329,12 @@ void TestGuard::heldLockWithoutAnswerEndsTheNewCopySilently() {
 }
 
 void TestGuard::directoryIsTheUsersOwn_data() {
-    // Paths relative to the test's folder; runtimeDir "-" for unset. The temporary directory is the
-    // test's "tmp" unless tempDir says otherwise; an expected path that starts with "/" is absolute.
+    // Paths relative to the test's folder; runtimeDir "-" for unset, and "#N" for a directory in the
+    // test's folder whose socket's path is N bytes. The temporary directory is the test's "tmp"
+    // unless tempDir says otherwise; an expected path that starts with "/" is absolute.
     QTest::addColumn<QString>("runtimeDir");
-    QTest::addColumn<QString>("runtimeMode"); // octal, or "link" for a link to a private directory
+    // Octal, "link" for a link to a private directory, or "foreign" for one of mode 0700 of another user.
+    QTest::addColumn<QString>("runtimeMode");
     QTest::addColumn<QString>("tempDir");
     QTest::addColumn<QString>("existingOwn"); // the own directory before: "", an octal mode, "link"
     QTest::addColumn<QString>("expected");
@@ -322,6 +367,19 @@ void TestGuard::directoryIsTheUsersOwn_data() {
                                                        << "link"
                                                        << "tmp"
                                                        << "" << own;
+    QTest::newRow("runtime directory of another user") << "run"
+                                                       << "foreign"
+                                                       << "tmp"
+                                                       << "" << own;
+    QTest::newRow("runtime directory with the longest socket path") << "#107"
+                                                                    << "0700"
+                                                                    << "tmp"
+                                                                    << ""
+                                                                    << "#107";
+    QTest::newRow("runtime directory one byte too long for the socket") << "#108"
+                                                                        << "0700"
+                                                                        << "tmp"
+                                                                        << "" << own;
     QTest::newRow("runtime directory too long for the socket") << longName << "0700"
                                                                << "tmp"
                                                                << "" << own;
@@ -354,10 +412,22 @@ void TestGuard::directoryIsTheUsersOwn() {
     QFETCH(QString, existingOwn);
     QFETCH(QString, expected);
     const QDir base(runtime_->path());
+    const auto sized = [&](const QString &path) {
+        return path.startsWith(u'#') ? nameForSocketPath(base, path.sliced(1).toInt()) : path;
+    };
+    runtimeDir = sized(runtimeDir);
+    expected = sized(expected);
+    // A link's target is private itself: only the link is wrong.
     QVERIFY(base.mkdir(QStringLiteral("tmp")) && base.mkdir(QStringLiteral("elsewhere")));
+    QCOMPARE(chmod(QFile::encodeName(base.filePath(QStringLiteral("elsewhere"))).constData(), 0700), 0);
     const QString runtime = base.filePath(runtimeDir);
     if (runtimeMode == QLatin1String("link")) {
         QVERIFY(QFile::link(base.filePath(QStringLiteral("elsewhere")), runtime));
+    } else if (runtimeMode == QLatin1String("foreign")) {
+        QVERIFY(base.mkpath(runtimeDir));
+        QCOMPARE(chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+        if (chown(QFile::encodeName(runtime).constData(), 65534, 65534) != 0)
+            QSKIP("only a privileged user can give a directory to another user");
     } else if (!runtimeMode.isEmpty()) {
         QVERIFY(base.mkpath(runtimeDir));
         QCOMPARE(chmod(QFile::encodeName(runtime).constData(), runtimeMode.toUInt(nullptr, 8)), 0);
@@ -398,6 +468,14 @@ void TestGuard::directoryIsTheUsersOwn() {
         QCOMPARE(info.st_mode & 0777, mode_t(existingOwn.toUInt(nullptr, 8)));
     }
     QVERIFY(!QFileInfo::exists(base.filePath(QStringLiteral("missing"))));
+    // The place found serves: a guard there takes the lock and answers. (The one in /tmp is left
+    // alone; the copies of other tests may use it.)
+    if (directory.startsWith(base.path() + u'/')) {
+        InstanceGuard guard(directory);
+        QVERIFY(!guard.earlierCopyRuns());
+        QVERIFY(guard.holdsLock());
+        QVERIFY(answersOnSocket(guard));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestGuard)

@@ -117,6 +117,16 @@ QMap<QString, QString> snapshot(const QString &root, const std::function<bool(co
     return entries;
 }
 
+// What the copy has written on its standard error by now; what one that still runs has written waits
+// in the pipe and is read from there.
+QByteArray standardErrorSoFar(QProcess *copy) {
+    if (running(copy)) {
+        copy->setReadChannel(QProcess::StandardError);
+        copy->waitForReadyRead(0);
+    }
+    return copy->readAllStandardError();
+}
+
 bool sameSnapshot(const QMap<QString, QString> &before, const QMap<QString, QString> &after) {
     if (before == after)
         return true;
@@ -156,7 +166,10 @@ enum class State {
     OtherHostLock,
     DanglingLinkAtLock,
     LinkToFileAtLock,
+    HardLinkAtLock,
+    SocketAtLock,
     DirectoryAtSocket,
+    MountAtSocket,
     RuntimeOpenToOthers,
     ReadOnlyRuntime,
     LongRuntimePath,
@@ -196,7 +209,10 @@ void TestGuardX11::hostileRuntimeState_data() {
         << State::OtherHostLock << "run" << Outcome::Raised;
     QTest::newRow("dangling link at the lock") << State::DanglingLinkAtLock << "run" << Outcome::Raised;
     QTest::newRow("link at the lock to a file") << State::LinkToFileAtLock << "run" << Outcome::Raised;
+    QTest::newRow("second name of a file at the lock") << State::HardLinkAtLock << "run" << Outcome::Raised;
+    QTest::newRow("socket at the lock") << State::SocketAtLock << "run" << Outcome::Raised;
     QTest::newRow("directory at the socket") << State::DirectoryAtSocket << "run" << Outcome::Raised;
+    QTest::newRow("mount point at the socket") << State::MountAtSocket << "run" << Outcome::Unguarded;
     QTest::newRow("runtime directory of mode 0777") << State::RuntimeOpenToOthers << own << Outcome::Raised;
     QTest::newRow("read-only runtime directory") << State::ReadOnlyRuntime << own << Outcome::Raised;
     QTest::newRow("runtime directory path of 116 characters")
@@ -215,7 +231,8 @@ void TestGuardX11::hostileRuntimeState() {
     QFETCH(QString, place);
     QFETCH(Outcome, outcome);
     const bool changesTmp = state == State::TempDirMissing || state == State::NoPrivatePlace;
-    if ((changesTmp || state == State::ReadOnlyRuntime) && !privateTmp())
+    const bool mountsHere = state == State::ReadOnlyRuntime || state == State::MountAtSocket;
+    if ((changesTmp || mountsHere) && !privateTmp())
         QSKIP("needs a /tmp and mounts of its own (tests/x11/with-private-tmp.sh), which this machine "
               "does not allow");
 
@@ -262,9 +279,25 @@ void TestGuardX11::hostileRuntimeState() {
     case State::LinkToFileAtLock:
         QVERIFY(QFile::link(notes, run.filePath(kGuardNames[0])));
         break;
+    case State::HardLinkAtLock: {
+        const QByteArray lock = QFile::encodeName(run.filePath(kGuardNames[0]));
+        QCOMPARE(link(QFile::encodeName(notes).constData(), lock.constData()), 0);
+        break;
+    }
+    case State::SocketAtLock:
+        QVERIFY(makeDeadSocketFile(run.filePath(kGuardNames[0])));
+        break;
     case State::DirectoryAtSocket:
         QVERIFY(run.mkpath(kGuardNames[1] + QStringLiteral("/inside")));
         break;
+    case State::MountAtSocket: {
+        // A file bound over the socket's path can be neither removed nor replaced while it is mounted.
+        const QString socket = run.filePath(kGuardNames[1]);
+        QVERIFY(QFile(socket).open(QIODevice::WriteOnly));
+        QVERIFY(runsWell(QStringLiteral("mount"), {QStringLiteral("--bind"), notes, socket}));
+        mounts.push_back(socket);
+        break;
+    }
     case State::RuntimeOpenToOthers:
         QCOMPARE(chmod(QFile::encodeName(runtime).constData(), 0777), 0);
         QVERIFY(foreign.take(run));
@@ -351,10 +384,10 @@ void TestGuardX11::hostileRuntimeState() {
             if (state == State::FrozenFirstCopy)
                 QCOMPARE(::kill(pid_t(first->processId()), SIGSTOP), 0);
             QProcess *second = copies.start({}, QProcess::SeparateChannels);
+            constexpr char kUnguarded[] = "a second copy of the program cannot be detected";
             if (outcome == Outcome::Unguarded) {
                 // Without the guard both copies open their window, and each says why once.
                 QVERIFY(QTest::qWaitFor([&] { return windowsOf(second).size() == 1; }, kDeadlineMs));
-                constexpr char kUnguarded[] = "a second copy of the program cannot be detected";
                 for (QProcess *copy : {first, second}) {
                     QByteArray said;
                     QVERIFY2(QTest::qWaitFor(
@@ -375,6 +408,11 @@ void TestGuardX11::hostileRuntimeState() {
                 QCOMPARE(lockOwner(placePath + u'/' + kGuardNames[0]), first->processId());
                 QVERIFY(QFileInfo(placePath + u'/' + kGuardNames[1]).exists());
                 QVERIFY(!foreign.wasCalled());
+                // The guard worked, so neither copy says it cannot.
+                for (QProcess *copy : {first, second}) {
+                    const QByteArray said = standardErrorSoFar(copy);
+                    QVERIFY2(!said.contains(kUnguarded), said.constData());
+                }
             }
         }
     }
