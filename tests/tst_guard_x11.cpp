@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLocalServer>
 #include <QMap>
 #include <QRandomGenerator>
@@ -178,6 +179,7 @@ enum class State {
     FrozenFirstCopy,
     UnreachableDisplay,
     WaylandWithoutPlugin,
+    WaylandNotThere,
 };
 
 enum class Outcome { Raised, Unguarded, NoDisplay };
@@ -224,6 +226,7 @@ void TestGuardX11::hostileRuntimeState_data() {
     QTest::newRow("unreachable display") << State::UnreachableDisplay << "" << Outcome::NoDisplay;
     QTest::newRow("Wayland display without its plugin")
         << State::WaylandWithoutPlugin << "" << Outcome::NoDisplay;
+    QTest::newRow("Wayland display that is not there") << State::WaylandNotThere << "" << Outcome::NoDisplay;
 }
 
 void TestGuardX11::hostileRuntimeState() {
@@ -231,7 +234,13 @@ void TestGuardX11::hostileRuntimeState() {
     QFETCH(QString, place);
     QFETCH(Outcome, outcome);
     const bool changesTmp = state == State::TempDirMissing || state == State::NoPrivatePlace;
-    const bool mountsHere = state == State::ReadOnlyRuntime || state == State::MountAtSocket;
+    const bool mountsHere = state == State::ReadOnlyRuntime || state == State::MountAtSocket ||
+                            state == State::WaylandWithoutPlugin;
+    // Qt's platform plugins, among them Wayland's where it is installed.
+    const QString platforms = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms");
+    if (state == State::WaylandNotThere &&
+        QDir(platforms).entryList({QStringLiteral("libqwayland*")}, QDir::Files).isEmpty())
+        QSKIP("needs Qt's Wayland plugin (Debian package qt6-wayland)");
     if ((changesTmp || mountsHere) && !privateTmp())
         QSKIP("needs a /tmp and mounts of its own (tests/x11/with-private-tmp.sh), which this machine "
               "does not allow");
@@ -254,6 +263,10 @@ void TestGuardX11::hostileRuntimeState() {
     const QDir run(runtime);
     ForeignCopy foreign;
     std::vector<QString> mounts;
+    const auto unmount = qScopeGuard([&] {
+        for (auto mount = mounts.rbegin(); mount != mounts.rend(); ++mount)
+            runsWell(QStringLiteral("umount"), {*mount});
+    });
     switch (state) {
     case State::EmptyLock: {
         QFile lock(run.filePath(kGuardNames[0]));
@@ -333,6 +346,13 @@ void TestGuardX11::hostileRuntimeState() {
         env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":987"));
         break;
     case State::WaylandWithoutPlugin:
+        // An empty folder bound over Qt's platform plugins, in this test's mounts alone.
+        QVERIFY(base.mkdir(QStringLiteral("no-plugins")));
+        QVERIFY(runsWell(QStringLiteral("mount"),
+                         {QStringLiteral("--bind"), base.filePath(QStringLiteral("no-plugins")), platforms}));
+        mounts.push_back(platforms);
+        Q_FALLTHROUGH();
+    case State::WaylandNotThere:
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         env.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-kelvaro"));
@@ -342,11 +362,6 @@ void TestGuardX11::hostileRuntimeState() {
     }
     if (state != State::TempDirMissing && state != State::NoPrivatePlace)
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    const auto unmount = qScopeGuard([&] {
-        for (const QString &mount : mounts)
-            runsWell(QStringLiteral("umount"), {mount});
-    });
-
     // The program's own folder: its two entries in the place, or the place as a whole where it is
     // the program's own directory.
     const QString placePath = place.startsWith(u'/') ? place : base.filePath(place);
@@ -375,7 +390,11 @@ void TestGuardX11::hostileRuntimeState() {
             QVERIFY(endsWithExitCode(first, 1));
             const QList<QByteArray> lines = first->readAllStandardError().split('\n');
             QCOMPARE(lines.size(), 2); // one line and its end
-            QVERIFY2(lines[0].contains("cannot open a display"), lines[0].constData());
+            // The line names the cause: the missing plugin, or a display that cannot be opened.
+            const char *cause = state == State::WaylandWithoutPlugin
+                                    ? "install the Debian package qt6-wayland"
+                                    : "cannot open a display";
+            QVERIFY2(lines[0].contains(cause), lines[0].constData());
         } else {
             QVERIFY(QTest::qWaitFor([&] { return windowsOf(first).size() == 1; }, kDeadlineMs));
             const QString window = windowsOf(first).constFirst();
