@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <optional>
 
@@ -46,16 +47,19 @@ protected:
 };
 
 constexpr Qt::WindowStates kEnlarged = Qt::WindowMaximized | Qt::WindowFullScreen;
-// How often, and how many times at most, a window just back from an enlarged state looks for its
-// frame before it is placed without one.
+// How often, and how many times, a window just back from an enlarged state looks at its frame and its
+// place; without a frame by the last look, it is placed without one.
 constexpr int kFrameLookIntervalMs = 50;
 constexpr int kFrameLooks = 20;
 
 // A window that the window manager maximised or put to full screen goes back to its normal state and
-// its fixed size, and then to its centred place; a window given another size in its normal state is
-// asked for its fixed size again. A full screen takes the frame away, and the window manager puts it
-// back around the window, where it stands, without telling it: so the window looks for its frame a
-// little while, and is placed again once it has one.
+// its fixed size, and once the window manager has given it its normal state back, to its centred
+// place; a window given another size in its normal state is asked for its fixed size again. Only the
+// native window hears what the window manager did: the widget has taken the normal state already when
+// it asked for it. A full screen takes the frame away, and the window manager may put it back only
+// later, around the window where it stands, without telling it; some window managers also put the
+// window back where they think fit. So for a little while the window looks at its frame and its place,
+// and is placed again while either is not as it should be.
 class KeepNormalState : public QObject {
 public:
     explicit KeepNormalState(QWidget *window) : QObject(window), window_(window) {
@@ -65,27 +69,33 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override {
-        const Qt::WindowStates state = window_->windowState();
-        if (event->type() == QEvent::WindowStateChange && (state & kEnlarged)) {
-            restoring_ = true;
-            // Not from within the window's own change of state.
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    window_->setWindowState(window_->windowState() & ~kEnlarged);
-                    window_->resize(window_->minimumSize());
-                },
-                Qt::QueuedConnection);
-        } else if (event->type() == QEvent::Resize && !(state & (kEnlarged | Qt::WindowMinimized))) {
-            if (window_->size() != window_->minimumSize()) {
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        QWindow *handle = window_->windowHandle();
+        if (watched == window_) {
+            if (event->type() == QEvent::Show && handle != nullptr && !watchesHandle_) {
+                watchesHandle_ = true;
+                handle->installEventFilter(this);
+            } else if (event->type() == QEvent::Resize && handle != nullptr &&
+                       !(handle->windowStates() & (kEnlarged | Qt::WindowMinimized)) &&
+                       window_->size() != window_->minimumSize()) {
                 QMetaObject::invokeMethod(
                     this, [this] { window_->resize(window_->minimumSize()); }, Qt::QueuedConnection);
+            }
+        } else if (event->type() == QEvent::WindowStateChange && handle != nullptr) {
+            if (handle->windowStates() & kEnlarged) {
+                restoring_ = true;
+                // Not from within the window's own change of state.
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        window_->setWindowState(window_->windowState() & ~kEnlarged);
+                        window_->resize(window_->minimumSize());
+                    },
+                    Qt::QueuedConnection);
             } else if (restoring_) {
                 restoring_ = false;
                 looks_ = 0;
                 frameLook_.start();
-                placeWhenFramed();
             }
         }
         return false;
@@ -95,16 +105,17 @@ private:
     void placeWhenFramed() {
         const QMargins frame = frameMargins(window_);
         const bool lastLook = ++looks_ >= kFrameLooks;
+        if (lastLook)
+            frameLook_.stop();
         if (frame.isNull() && !lastLook)
             return;
         const std::optional<QPoint> place = centredPlace(window_, frame);
-        if (!place || (window_->pos() == *place && !frame.isNull()) || lastLook)
-            frameLook_.stop();
         if (place && window_->pos() != *place)
             window_->move(*place);
     }
 
     QWidget *const window_;
+    bool watchesHandle_ = false;
     bool restoring_ = false;
     QTimer frameLook_;
     int looks_ = 0;

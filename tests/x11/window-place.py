@@ -166,7 +166,8 @@ class SizeLog:
 
 
 def active(window):
-    now = (xprop("root", "_NET_ACTIVE_WINDOW") or "").split("#")[-1].strip()
+    # Some window managers give a second value (the window active before).
+    now = (xprop("root", "_NET_ACTIVE_WINDOW") or "").split("#")[-1].split(",")[0].strip()
     return now.startswith("0x") and int(now, 16) == window
 
 

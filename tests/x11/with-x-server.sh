@@ -5,7 +5,8 @@
 #
 # When DISPLAY is set, CMD runs on that display as it is, with the session bus that came with it.
 # Otherwise an Xvfb of its own is started on a free display number, with a window manager (openbox, or
-# the one X_WINDOW_MANAGER names: fluxbox) and a session bus of its own, as a desktop session has them;
+# the one X_WINDOW_MANAGER names, such as fluxbox) and a session bus of its own, as a desktop session
+# has them;
 # CMD runs once all are up, and all are stopped afterwards, also when CMD fails or this script is
 # interrupted. The exit code is CMD's. XVFB_SCREEN sets the screen's size and depth (default
 # 1600x1000x24).
@@ -27,13 +28,6 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 window_manager="${X_WINDOW_MANAGER:-openbox}"
-case "$window_manager" in
-openbox | fluxbox) ;;
-*)
-    echo "$0: unknown window manager $window_manager (openbox or fluxbox)" >&2
-    exit 2
-    ;;
-esac
 for tool in Xvfb "$window_manager" xprop dbus-daemon; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "$0: $tool is missing (Debian packages xvfb, $window_manager, x11-utils, dbus-daemon)" >&2
@@ -103,15 +97,16 @@ export DBUS_SESSION_BUS_ADDRESS
 ) &
 watchdog_pid=$!
 
-if [ "$window_manager" = fluxbox ]; then
-    # Fluxbox writes its first configuration, its keys among them, to ~/.fluxbox; its style sets no
-    # wallpaper, which would open a message box where no wallpaper is installed.
-    mkdir -p "$work/home/.fluxbox"
-    echo "background: none" >"$work/home/.fluxbox/overlay"
-    HOME="$work/home" fluxbox >"$work/wm.log" 2>&1 &
-else
-    openbox --sm-disable >"$work/wm.log" 2>&1 &
-fi
+# The window manager keeps what it writes in a home of its own. Fluxbox writes its first
+# configuration, its keys among them, to ~/.fluxbox; its style sets no wallpaper, which would open a
+# message box where no wallpaper is installed.
+mkdir -p "$work/home/.fluxbox"
+echo "background: none" >"$work/home/.fluxbox/overlay"
+case "$window_manager" in
+openbox) wm_command=(openbox --sm-disable) ;;
+*) wm_command=("$window_manager") ;;
+esac
+HOME="$work/home" "${wm_command[@]}" >"$work/wm.log" 2>&1 &
 wm_pid=$!
 # The window manager is up once it has announced itself on the root window.
 deadline=$((SECONDS + 30))
