@@ -27,7 +27,9 @@ if [ -n "${DISPLAY:-}" ]; then
     exec "$@"
 fi
 
-window_manager="${X_WINDOW_MANAGER:-openbox}"
+# The window manager's command, with its arguments, if any, separated by blanks.
+read -r -a wm_command <<<"${X_WINDOW_MANAGER:-openbox}"
+window_manager="${wm_command[0]}"
 for tool in Xvfb "$window_manager" xprop dbus-daemon; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "$0: $tool is missing (Debian packages xvfb, $window_manager, x11-utils, dbus-daemon)" >&2
@@ -102,10 +104,7 @@ watchdog_pid=$!
 # message box where no wallpaper is installed.
 mkdir -p "$work/home/.fluxbox"
 echo "background: none" >"$work/home/.fluxbox/overlay"
-case "$window_manager" in
-openbox) wm_command=(openbox --sm-disable) ;;
-*) wm_command=("$window_manager") ;;
-esac
+[ "${wm_command[*]}" = openbox ] && wm_command=(openbox --sm-disable)
 HOME="$work/home" "${wm_command[@]}" >"$work/wm.log" 2>&1 &
 wm_pid=$!
 # The window manager is up once it has announced itself on the root window.
