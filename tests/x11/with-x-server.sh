@@ -5,11 +5,10 @@
 #
 # When DISPLAY is set, CMD runs on that display as it is, with the session bus that came with it.
 # Otherwise an Xvfb of its own is started on a free display number, with a window manager (openbox, or
-# the one X_WINDOW_MANAGER names, such as fluxbox) and a session bus of its own, as a desktop session
-# has them;
-# CMD runs once all are up, and all are stopped afterwards, also when CMD fails or this script is
-# interrupted. The exit code is CMD's. XVFB_SCREEN sets the screen's size and depth (default
-# 1600x1000x24).
+# the command X_WINDOW_MANAGER gives, such as fluxbox or "mutter --x11") and a session bus of its own,
+# as a desktop session has them; CMD runs once all are up, and all are stopped afterwards, also when
+# CMD fails or this script is interrupted. The exit code is CMD's. XVFB_SCREEN sets the screen's size
+# and depth (default 1600x1000x24).
 #
 # Without a session bus of its own, a program on the display would start one itself where dbus-x11 is
 # installed (Qt's accessibility asks for the bus), leaving its socket in /tmp and its files in the
