@@ -75,11 +75,14 @@ protected:
             if (event->type() == QEvent::Show && handle != nullptr && !watchesHandle_) {
                 watchesHandle_ = true;
                 handle->installEventFilter(this);
-            } else if (event->type() == QEvent::Resize && handle != nullptr &&
-                       !(handle->windowStates() & (kEnlarged | Qt::WindowMinimized)) &&
-                       window_->size() != window_->minimumSize()) {
-                QMetaObject::invokeMethod(
-                    this, [this] { window_->resize(window_->minimumSize()); }, Qt::QueuedConnection);
+            } else if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) &&
+                       handle != nullptr && !(handle->windowStates() & (kEnlarged | Qt::WindowMinimized)) &&
+                       !restoring_) {
+                if (window_->size() != window_->minimumSize())
+                    QMetaObject::invokeMethod(
+                        this, [this] { window_->resize(window_->minimumSize()); }, Qt::QueuedConnection);
+                else if (!frameLook_.isActive())
+                    normalFrame_ = frameMargins(window_);
             }
         } else if (event->type() == QEvent::WindowStateChange && handle != nullptr) {
             if (handle->windowStates() & kEnlarged) {
@@ -107,7 +110,8 @@ private:
         const bool lastLook = ++looks_ >= kFrameLooks;
         if (lastLook)
             frameLook_.stop();
-        if (frame.isNull() && !lastLook)
+        // Where the window had no frame before, none is waited for.
+        if (frame.isNull() && !normalFrame_.isNull() && !lastLook)
             return;
         const std::optional<QPoint> place = centredPlace(window_, frame);
         if (place && window_->pos() != *place)
@@ -117,6 +121,8 @@ private:
     QWidget *const window_;
     bool watchesHandle_ = false;
     bool restoring_ = false;
+    // The frame of the window in its normal state, as last seen.
+    QMargins normalFrame_;
     QTimer frameLook_;
     int looks_ = 0;
 };
