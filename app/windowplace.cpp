@@ -79,8 +79,7 @@ protected:
                        handle != nullptr && !(handle->windowStates() & (kEnlarged | Qt::WindowMinimized)) &&
                        !restoring_) {
                 if (window_->size() != window_->minimumSize())
-                    QMetaObject::invokeMethod(
-                        this, [this] { window_->resize(window_->minimumSize()); }, Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(this, &KeepNormalState::backToNormal, Qt::QueuedConnection);
                 else if (!frameLook_.isActive())
                     normalFrame_ = frameMargins(window_);
             }
@@ -88,13 +87,7 @@ protected:
             if (handle->windowStates() & kEnlarged) {
                 restoring_ = true;
                 // Not from within the window's own change of state.
-                QMetaObject::invokeMethod(
-                    this,
-                    [this] {
-                        window_->setWindowState(window_->windowState() & ~kEnlarged);
-                        window_->resize(window_->minimumSize());
-                    },
-                    Qt::QueuedConnection);
+                QMetaObject::invokeMethod(this, &KeepNormalState::backToNormal, Qt::QueuedConnection);
             } else if (restoring_) {
                 restoring_ = false;
                 looks_ = 0;
@@ -105,6 +98,12 @@ protected:
     }
 
 private:
+    // The normal state, where it was not, and the fixed size.
+    void backToNormal() {
+        window_->setWindowState(window_->windowState() & ~kEnlarged);
+        window_->resize(window_->minimumSize());
+    }
+
     void placeWhenFramed() {
         const QMargins frame = frameMargins(window_);
         const bool lastLook = ++looks_ >= kFrameLooks;

@@ -202,6 +202,13 @@ def frame_rect(window):
     return x - left, y - top, width + left + right, height + top + bottom
 
 
+def active_window():
+    """The window the window manager has made active, or None. Some window managers give a second
+    value, the window active before."""
+    now = (xprop("root", "_NET_ACTIVE_WINDOW") or "").split("#")[-1].split(",")[0].strip()
+    return int(now, 16) if now.startswith("0x") else None
+
+
 def work_area():
     """The screen's available area (_NET_WORKAREA of the first desktop): (left, top, width, height)."""
     raw = xprop("root", "_NET_WORKAREA")
@@ -586,8 +593,7 @@ class Road:
             boxes = [(w, t) for w, t in program_windows(self.pid) if w != owner]
             if len(boxes) != 1:
                 return None, f"{len(boxes)} windows besides the main window"
-            active = (xprop("root", "_NET_ACTIVE_WINDOW") or "").split("#")[-1].strip()
-            if not active.startswith("0x") or int(active, 16) != boxes[0][0]:
+            if active_window() != boxes[0][0]:
                 return None, "the message box does not have the focus"
             return boxes[0], None
 
@@ -608,9 +614,8 @@ class Road:
         """Presses a key once the window has the focus back (a message box has just closed)."""
 
         def active():
-            now = (xprop("root", "_NET_ACTIVE_WINDOW") or "").split("#")[-1].strip()
-            focused = now.startswith("0x") and int(now, 16) == window
-            return (window, None) if focused else (None, f"the active window is {now}")
+            now = active_window()
+            return (window, None) if now == window else (None, f"the active window is {now}")
 
         wait_until("the window active again", active)
         tool("xdotool", "key", key)

@@ -24,9 +24,9 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
-from road import (M_BUTTON, M_CLIENT, Q_BUTTON, Q_CLIENT, TITLE, Failure, Road, Shot, click,  # noqa: E402
-                  frame_rect, geometry, placement_complaint, pointer_to, program_windows, tool, wait_until,
-                  work_area, xprop)
+from road import (M_BUTTON, M_CLIENT, Q_BUTTON, Q_CLIENT, TITLE, Failure, Road, Shot,  # noqa: E402
+                  active_window, click, frame_rect, geometry, placement_complaint, pointer_to, program_windows,
+                  tool, wait_until, work_area, xprop)
 
 # Qt's own options, which the program must not read.
 QT_OPTIONS = (("-platform", "offscreen"), ("-reverse",), ("-qwindowgeometry", "300x200+0+0"))
@@ -165,12 +165,6 @@ class SizeLog:
         self.file.close()
 
 
-def active(window):
-    # Some window managers give a second value (the window active before).
-    now = (xprop("root", "_NET_ACTIVE_WINDOW") or "").split("#")[-1].split(",")[0].strip()
-    return now.startswith("0x") and int(now, 16) == window
-
-
 def come_back(window, client, what):
     """Waits until the window stands as it did before: its client size, no enlarged state, centred."""
 
@@ -194,7 +188,7 @@ def check_enlarging(window, client, name):
     pixels = steady_pixels(window)
     for request, send in ENLARGING_REQUESTS:
         what = f"{name}, {request}"
-        wait_until(f"{what}: the window active", lambda: (True, None if active(window) else "not active"))
+        wait_until(f"{what}: the window active", lambda: (True, None if active_window() == window else "not active"))
         log = SizeLog(window)
         try:
             send(window)
